@@ -1,0 +1,30 @@
+# Helpers shared by the folders' CMakeLists.
+
+set(ZOL_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt, so that a new
+# tool or test folder needs no edit of its parent.
+function(zol_add_subfolders)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child ${children})
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+           AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()
+
+# zol_test(NAME source... [LIBS lib...]): one GoogleTest executable whose tests CTest runs
+# one by one, in a scratch folder of their own.
+function(zol_test name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE ZOL_DATA_DIR="${ZOL_DATA_DIR}"
+                                               ZOL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+    file(MAKE_DIRECTORY ${workdir})
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${workdir} DISCOVERY_TIMEOUT 30)
+endfunction()
