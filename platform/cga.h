@@ -19,7 +19,9 @@ constexpr std::size_t cga_offset(int x, int y) {
            static_cast<std::size_t>(cga_bytes_per_line * (y / 2) + x / 4);
 }
 
-constexpr int cga_shift(int x) { return 6 - 2 * (x % 4); }
+constexpr int cga_shift(int x) {
+    return 6 - 2 * (x % 4);
+}
 
 inline int cga_get_pixel(const std::uint8_t* buffer, int x, int y) {
     return (buffer[cga_offset(x, y)] >> cga_shift(x)) & 3;

@@ -1,0 +1,59 @@
+// What a backend sees of the virtual PC, and what it must provide: a display for the video
+// memory, a source of keys, a clock, a printer and a way to end the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+namespace vpc {
+
+// The machine's state. Video memory covers B000:0000 to B000:FFFF; the text screen of mode 7
+// starts at offset 0, that of modes 2 and 3 and the mode-4 buffer at offset 0x8000 (B800:0000).
+struct Machine {
+    std::array<std::uint8_t, 0x10000> video_ram{};
+    int mode = 3;
+    int start_mode = 3;
+    int cursor_row = 0;
+    int cursor_column = 0;
+    int cursor_start = 6;
+    int cursor_end = 7;
+    int background = 0;
+    std::deque<std::uint16_t> keys;
+
+    const std::uint8_t* text_page() const { return video_ram.data() + (mode == 7 ? 0 : 0x8000); }
+    const std::uint8_t* cga_buffer() const { return video_ram.data() + 0x8000; }
+    bool cursor_shown() const { return (cursor_start & 0x20) == 0 && cursor_start <= cursor_end; }
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    // The BIOS video mode in force when the program starts: 3 on a colour display, 7 on a
+    // monochrome one, something else when the display is not an 80 x 25 text screen.
+    virtual int start_mode() = 0;
+    // Whether the 320 x 200 four-colour mode can be shown.
+    virtual bool graphics_available() = 0;
+
+    // Shows the machine's screen; called whenever the program is about to wait.
+    virtual void present(const Machine& machine) = 0;
+    // Waits up to timeout_ms (negative: without limit) for input and appends the keys to the
+    // machine's buffer. Returns false when the user can no longer answer (hang-up, terminate).
+    virtual bool wait_input(Machine& machine, int timeout_ms) = 0;
+
+    virtual std::int64_t clock_milliseconds() = 0;
+
+    virtual std::uint8_t printer_status() = 0;
+    virtual bool printer_write(std::string_view bytes) = 0;
+
+    // Hands the terminal to a child process and takes it back afterwards.
+    virtual void suspend() = 0;
+    virtual void resume(const Machine& machine) = 0;
+
+    // Gives the display back and ends the program with the exit status.
+    [[noreturn]] virtual void exit_program(const Machine& machine, int status) = 0;
+};
+
+}  // namespace vpc

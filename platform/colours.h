@@ -1,0 +1,37 @@
+// How PC text attributes look on a terminal.
+#pragma once
+
+#include <cstdint>
+
+namespace vpc {
+
+// The PC numbers its colours blue-green-red from the low bit, ANSI red-green-blue: swapping the
+// red and blue bits turns one order into the other (PC 1 blue is ANSI 4, PC 12 light red is 9).
+constexpr int pc_to_ansi_colour(int pc) {
+    return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2);
+}
+
+// The monochrome adapter knows only normal, bright, underlined, reverse and invisible text.
+struct MonoLook {
+    bool invisible = false;
+    bool reverse = false;
+    bool underline = false;
+    bool bright = false;
+};
+
+constexpr MonoLook mono_look(std::uint8_t attribute) {
+    MonoLook look;
+    const int foreground = attribute & 0x07;
+    const int background = (attribute >> 4) & 0x07;
+    look.bright = (attribute & 0x08) != 0;
+    if (foreground == 0 && background == 0) {
+        look.invisible = true;
+    } else if (foreground == 0 && background == 7) {
+        look.reverse = true;
+    } else if (foreground == 1 && background == 0) {
+        look.underline = true;
+    }
+    return look;
+}
+
+}  // namespace vpc

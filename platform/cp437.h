@@ -1,0 +1,12 @@
+// Code page 437, the PC's character set, as Unicode: what each video memory byte looks like.
+#pragma once
+
+#include <cstdint>
+
+namespace vpc {
+
+// The glyph of a character cell. Control codes have their PC glyphs (smileys, arrows, notes),
+// so no cell byte ever reaches a terminal as a control character.
+char32_t cp437_to_unicode(std::uint8_t c);
+
+}  // namespace vpc

@@ -1,0 +1,35 @@
+#include "platform/graphics_text.h"
+
+#include <cstring>
+
+#include "platform/cga.h"
+#include "platform/font8x8.h"
+
+namespace vpc {
+
+void draw_graphics_character(Machine& machine, int row, int column, std::uint8_t c, int colour) {
+    if (row < 0 || row >= 25 || column < 0 || column >= 40) {
+        return;
+    }
+    std::uint8_t* buffer = machine.video_ram.data() + 0x8000;
+    const std::uint8_t* glyph = font8x8_glyph(c);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool ink = (glyph[y] & (0x80 >> x)) != 0;
+            cga_set_pixel(buffer, column * 8 + x, row * 8 + y, ink ? colour : 0);
+        }
+    }
+}
+
+void scroll_graphics_up(Machine& machine) {
+    std::uint8_t* buffer = machine.video_ram.data() + 0x8000;
+    // Each text row is four scan lines in each bank: 320 bytes per bank.
+    constexpr std::size_t row_bytes = 4 * cga_bytes_per_line;
+    constexpr std::size_t bank_bytes = 100 * cga_bytes_per_line;
+    for (std::size_t bank : {std::size_t{0}, cga_odd_bank}) {
+        std::memmove(buffer + bank, buffer + bank + row_bytes, bank_bytes - row_bytes);
+        std::memset(buffer + bank + bank_bytes - row_bytes, 0, row_bytes);
+    }
+}
+
+}  // namespace vpc

@@ -1,0 +1,327 @@
+#include "platform/terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/colours.h"
+#include "platform/cp437.h"
+#include "platform/terminal_modes.h"
+
+namespace vpc {
+
+namespace {
+
+// An Esc key is told from the start of an escape sequence by waiting this long for more bytes.
+constexpr int escape_delay_ms = 25;
+
+volatile sig_atomic_t resize_requested = 0;
+volatile sig_atomic_t hangup_requested = 0;
+int wake_pipe[2] = {-1, -1};
+
+void on_signal(int signal_number) {
+    const int saved = errno;
+    if (signal_number == SIGWINCH) {
+        resize_requested = 1;
+    } else {
+        hangup_requested = 1;
+    }
+    if (wake_pipe[1] >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] ssize_t ignored = write(wake_pipe[1], &byte, 1);
+    }
+    errno = saved;
+}
+
+void install_signals() {
+    if (pipe(wake_pipe) == 0) {
+        for (int fd : wake_pipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGWINCH, SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+        sigaction(s, &action, nullptr);
+    }
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void drain_wake_pipe() {
+    char bytes[64];
+    while (wake_pipe[0] >= 0 && read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+// A terminal left in the C locale is almost always a UTF-8 one whose user never set LANG; a
+// locale the user did choose is kept.
+void choose_locale() {
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    const bool user_chose = std::getenv("LC_ALL") || std::getenv("LC_CTYPE") || std::getenv("LANG");
+    if (!utf8 && !user_chose) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+}
+
+// The ANSI number of the PC colour, and its curses attributes where only eight colours exist.
+short pair_for(bool sixteen, int foreground, int background) {
+    return static_cast<short>(sixteen ? 1 + background * 16 + foreground
+                                      : 1 + background * 8 + (foreground & 7));
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend() {
+    choose_locale();
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        std::fputs("zolmath: this terminal cannot be used (is TERM set?)\n", stderr);
+        std::exit(99);
+    }
+    active_ = true;
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);
+    // What the program shows must stay on the terminal when it ends (the error lines above all),
+    // so the alternate screen that curses switched to is left at once and never used again.
+    leave_alternate_screen();
+    colour_ = has_colors();
+    if (colour_) {
+        start_color();
+        sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
+        const int foregrounds = sixteen_colours_ ? 16 : 8;
+        for (int background = 0; background < 8; ++background) {
+            for (int foreground = 0; foreground < foregrounds; ++foreground) {
+                init_pair(pair_for(sixteen_colours_, foreground, background),
+                          static_cast<short>(pc_to_ansi_colour(foreground)),
+                          static_cast<short>(pc_to_ansi_colour(background)));
+            }
+        }
+    }
+    install_signals();
+    clearok(curscr, TRUE);
+}
+
+TerminalBackend::~TerminalBackend() {
+    shut_down();
+}
+
+void TerminalBackend::shut_down() {
+    if (active_) {
+        endwin();
+        std::fflush(stdout);
+        active_ = false;
+    }
+}
+
+int TerminalBackend::start_mode() {
+    if (LINES < 25 || COLS < 80) {
+        return 1;  // not an 80-column text screen: the programs refuse to start on it
+    }
+    return colour_ ? 3 : 7;
+}
+
+bool TerminalBackend::graphics_available() {
+    return false;
+}
+
+void TerminalBackend::draw_cell(int row, int column, std::uint8_t c, std::uint8_t attribute) {
+    wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(c)), L'\0'};
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    if (colour_) {
+        const int foreground = attribute & 0x0F;
+        const int background = (attribute >> 4) & 0x07;
+        pair = pair_for(sixteen_colours_, foreground, background);
+        if (!sixteen_colours_ && (foreground & 8) != 0) {
+            attrs |= A_BOLD;
+        }
+        if ((attribute & 0x80) != 0) {
+            attrs |= A_BLINK;
+        }
+    } else {
+        const MonoLook look = mono_look(attribute);
+        if (look.invisible) {
+            glyph[0] = L' ';
+        }
+        if (look.reverse)
+            attrs |= A_REVERSE;
+        if (look.underline)
+            attrs |= A_UNDERLINE;
+        if (look.bright)
+            attrs |= A_BOLD;
+    }
+    cchar_t cell;
+    setcchar(&cell, glyph, attrs, pair, nullptr);
+    mvadd_wch(row, column, &cell);
+}
+
+void TerminalBackend::draw_text_screen(const Machine& machine) {
+    const std::uint8_t* page = machine.text_page();
+    for (int row = 0; row < 25 && row < LINES; ++row) {
+        for (int column = 0; column < 80 && column < COLS; ++column) {
+            const int i = (row * 80 + column) * 2;
+            if (!full_redraw_ && shown_[i] == page[i] && shown_[i + 1] == page[i + 1]) {
+                continue;
+            }
+            shown_[i] = page[i];
+            shown_[i + 1] = page[i + 1];
+            draw_cell(row, column, page[i], page[i + 1]);
+        }
+    }
+}
+
+void TerminalBackend::present(const Machine& machine) {
+    if (!active_ || hangup_requested) {
+        return;
+    }
+    if (machine.mode != shown_mode_) {
+        full_redraw_ = true;
+        shown_mode_ = machine.mode;
+    }
+    if (full_redraw_) {
+        clearok(curscr, TRUE);
+    }
+    draw_text_screen(machine);
+    full_redraw_ = false;
+    if (machine.cursor_shown() && machine.cursor_row < LINES && machine.cursor_column < COLS) {
+        curs_set(1);
+        move(machine.cursor_row, machine.cursor_column);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+}
+
+void TerminalBackend::take_resize() {
+    resize_requested = 0;
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        // resize_term rather than resizeterm: the whole screen is redrawn next anyway.
+        resize_term(size.ws_row, size.ws_col);
+    }
+    full_redraw_ = true;
+}
+
+// Reads what the terminal has sent within the time; false on hang-up or a closed terminal.
+bool TerminalBackend::read_input(Machine& machine, int timeout_ms) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    const int ready = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+    if (ready < 0 && errno != EINTR) {
+        return false;
+    }
+    if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+        char bytes[256];
+        const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+            return false;
+        }
+        if (n > 0) {
+            for (std::uint16_t k : decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)))) {
+                machine.keys.push_back(k);
+            }
+        }
+    } else if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        return false;
+    }
+    if (ready > 0 && wake_pipe[0] >= 0 && (fds[1].revents & POLLIN) != 0) {
+        drain_wake_pipe();
+    }
+    return true;
+}
+
+bool TerminalBackend::wait_input(Machine& machine, int timeout_ms) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (hangup_requested) {
+            return false;
+        }
+        if (resize_requested) {
+            take_resize();
+            present(machine);
+        }
+        int remaining = -1;
+        if (timeout_ms >= 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - start)
+                                   .count();
+            remaining = static_cast<int>(timeout_ms > spent ? timeout_ms - spent : 0);
+        }
+        const std::size_t before = machine.keys.size();
+        if (!read_input(machine, remaining)) {
+            return false;
+        }
+        // Bytes of an escape sequence still missing: give them a moment, then take the Esc.
+        while (decoder_.pending()) {
+            if (!read_input(machine, escape_delay_ms)) {
+                return false;
+            }
+            if (decoder_.pending()) {
+                pollfd probe = {STDIN_FILENO, POLLIN, 0};
+                if (poll(&probe, 1, 0) <= 0) {
+                    for (std::uint16_t k : decoder_.flush())
+                        machine.keys.push_back(k);
+                }
+            }
+        }
+        if (machine.keys.size() > before || !machine.keys.empty() || remaining == 0) {
+            return true;
+        }
+    }
+}
+
+std::int64_t TerminalBackend::clock_milliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Without a printer connected, the port reads as "not busy, not selected".
+std::uint8_t TerminalBackend::printer_status() {
+    return 0x80;
+}
+
+bool TerminalBackend::printer_write(std::string_view) {
+    return false;
+}
+
+void TerminalBackend::suspend() {
+    if (active_) {
+        endwin();
+        std::fflush(stdout);
+    }
+}
+
+void TerminalBackend::resume(const Machine& machine) {
+    full_redraw_ = true;
+    present(machine);
+}
+
+void TerminalBackend::exit_program(const Machine& machine, int status) {
+    present(machine);
+    if (active_ && machine.cursor_row < LINES) {
+        // Leave the terminal's cursor on the line after what the program wrote.
+        move(machine.cursor_row, 0);
+        refresh();
+    }
+    shut_down();
+    std::exit(status);
+}
+
+}  // namespace vpc

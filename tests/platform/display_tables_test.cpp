@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/colours.h"
+#include "platform/cp437.h"
+
+namespace {
+
+TEST(Colours, PcOrderBecomesAnsiOrder) {
+    struct Pair {
+        int pc, ansi;
+    };
+    // blue, green, cyan, red, magenta, brown, light grey, then the bright ones
+    for (Pair p : {Pair{0, 0}, Pair{1, 4}, Pair{2, 2}, Pair{3, 6}, Pair{4, 1}, Pair{5, 5},
+                   Pair{6, 3}, Pair{7, 7}, Pair{8, 8}, Pair{9, 12}, Pair{10, 10}, Pair{11, 14},
+                   Pair{12, 9}, Pair{13, 13}, Pair{14, 11}, Pair{15, 15}}) {
+        EXPECT_EQ(vpc::pc_to_ansi_colour(p.pc), p.ansi) << "PC colour " << p.pc;
+    }
+}
+
+TEST(Colours, MonochromeShowsNormalBrightUnderlineReverse) {
+    EXPECT_TRUE(vpc::mono_look(0x70).reverse);
+    EXPECT_TRUE(vpc::mono_look(0x01).underline);
+    EXPECT_TRUE(vpc::mono_look(0x09).underline && vpc::mono_look(0x09).bright);
+    EXPECT_TRUE(vpc::mono_look(0x0F).bright);
+    EXPECT_TRUE(vpc::mono_look(0x00).invisible);
+    const vpc::MonoLook normal = vpc::mono_look(0x07);
+    EXPECT_FALSE(normal.reverse || normal.underline || normal.bright || normal.invisible);
+    // Colour attributes on a monochrome screen: cyan (3) and light red (12) show as normal text.
+    EXPECT_FALSE(vpc::mono_look(0x03).underline || vpc::mono_look(0x03).invisible);
+    EXPECT_TRUE(vpc::mono_look(0x0C).bright);
+}
+
+TEST(CodePage437, NoCellByteReachesTheTerminalAsAControlCharacter) {
+    std::set<char32_t> glyphs;
+    for (int c = 0; c < 256; ++c) {
+        const char32_t u = vpc::cp437_to_unicode(static_cast<std::uint8_t>(c));
+        EXPECT_GE(u, U' ') << c;
+        EXPECT_NE(u, U'\x7f') << c;
+        EXPECT_FALSE(u >= 0x80 && u < 0xA0) << c;
+        glyphs.insert(u);
+    }
+    EXPECT_EQ(glyphs.size(), 255u);  // NUL looks like a blank, as on the PC
+}
+
+TEST(CodePage437, BoxAndSymbolGlyphs) {
+    EXPECT_EQ(vpc::cp437_to_unicode(0xB3), U'\u2502');
+    EXPECT_EQ(vpc::cp437_to_unicode(0xC4), U'\u2500');
+    EXPECT_EQ(vpc::cp437_to_unicode(0xDA), U'\u250C');
+    EXPECT_EQ(vpc::cp437_to_unicode(0xD9), U'\u2518');
+    EXPECT_EQ(vpc::cp437_to_unicode(0xE3), U'\u03C0');
+    EXPECT_EQ(vpc::cp437_to_unicode(0xFD), U'\u00B2');
+    EXPECT_EQ(vpc::cp437_to_unicode(0xFB), U'\u221A');
+    EXPECT_EQ(vpc::cp437_to_unicode(0xF8), U'\u00B0');
+    EXPECT_EQ(vpc::cp437_to_unicode(0x1E), U'\u25B2');
+    EXPECT_EQ(vpc::cp437_to_unicode('A'), U'A');
+}
+
+}  // namespace
