@@ -1,0 +1,57 @@
+// The text window library: eleven numbered windows over the text screen, each saving what lies
+// beneath it while shown, with markup for reverse, accent and (in the question programs)
+// mathematical symbols.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct WindowRecord {
+    std::int16_t top = 0;
+    std::int16_t bottom = 0;
+    std::int16_t left = 0;
+    std::int16_t right = 0;
+    std::int16_t cursor_row = 0;
+    std::int16_t cursor_col = 0;
+    std::uint8_t* save_buffer = nullptr;
+    const char* title = "";
+    std::int16_t border = 0;
+    std::int16_t active = 0;
+};
+
+// The two builds of the library: the question programs know the `~` symbols and accent in light
+// red; the menu, Score & Analysis and the name entry show `~` as itself and accent in yellow.
+struct WindowVariant {
+    bool symbol_markup;
+    std::uint8_t accent_attribute;
+};
+constexpr WindowVariant question_windows{true, 0x0C};
+constexpr WindowVariant plain_windows{false, 0x0E};
+
+struct WindowLibrary {
+    std::array<WindowRecord, 11> windows{};
+    int highlight_mode = 0;
+    int symbol_pending = 0;
+    WindowVariant variant = plain_windows;
+};
+
+extern WindowLibrary window_library;
+
+// Gives back every save buffer and starts the table afresh with the program's variant.
+void reset_window_library(WindowVariant variant);
+
+void make_window(int n, const char* title, int top, int left, int bottom, int right, int border);
+void show_window(int n);
+void close_window(int n, int release);
+void clear_window(int n);
+void window_puts(int n, const char* text, int attribute);
+int window_putchar(int n, char c, int attribute);
+int window_xy(int n, int row, int col);
+int window_getchx(int n);
+int window_getche(int n);
+void put_text_at(int row, int col, const char* text, int attribute);
+void put_char_at(int row, int col, char c, int attribute);
+void save_window_area(int n);
+void restore_window_area(int n);
+void draw_window_border(int n);
+void draw_window_title(int n);
