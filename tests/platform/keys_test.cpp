@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"digits, blank, Tab, Ctrl-C", "1 \t\x03", {0x0231, key::space, key::tab, 0x2E03}},
         Case{"unknown sequences and UTF-8 are dropped", "\x1b[99~\xc3\xa9x", {0x2D78}},
         Case{"an unfinished sequence is dropped", "\x1b[1;", {}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& param) {
+        return "case" + std::to_string(param.index);
+    });
 
 TEST(KeyDecoder, WaitsForTheRestOfASplitSequence) {
     KeyDecoder decoder;
