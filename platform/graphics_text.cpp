@@ -1,5 +1,6 @@
 #include "platform/graphics_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/cga.h"
@@ -29,6 +30,27 @@ void scroll_graphics_up(Machine& machine) {
     for (std::size_t bank : {std::size_t{0}, cga_odd_bank}) {
         std::memmove(buffer + bank, buffer + bank + row_bytes, bank_bytes - row_bytes);
         std::memset(buffer + bank + bank_bytes - row_bytes, 0, row_bytes);
+    }
+}
+
+void scroll_graphics_window(Machine& machine, int lines, int top, int left, int bottom, int right) {
+    top = std::clamp(top, 0, 24);
+    bottom = std::clamp(bottom, 0, 24);
+    left = std::clamp(left, 0, 39);
+    right = std::clamp(right, 0, 39);
+    if (top > bottom || left > right) {
+        return;
+    }
+    if (lines <= 0 || lines > bottom - top) {
+        lines = bottom - top + 1;
+    }
+    std::uint8_t* buffer = machine.video_ram.data() + 0x8000;
+    for (int y = top * 8; y < (bottom + 1) * 8; ++y) {
+        const int from = y + lines * 8;
+        for (int x = left * 8; x < (right + 1) * 8; ++x) {
+            const bool moved = from < (bottom + 1) * 8;
+            cga_set_pixel(buffer, x, y, moved ? cga_get_pixel(buffer, x, from) : 0);
+        }
     }
 }
 

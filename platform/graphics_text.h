@@ -13,4 +13,7 @@ void draw_graphics_character(Machine& machine, int row, int column, std::uint8_t
 // Moves the picture up by one text row and blanks the bottom row.
 void scroll_graphics_up(Machine& machine);
 
+// INT 10h AH=06h in mode 4, on text cells of 8 x 8 pixels; what is freed becomes colour 0.
+void scroll_graphics_window(Machine& machine, int lines, int top, int left, int bottom, int right);
+
 }  // namespace vpc

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/graphics_text.h"
 #include "platform/teletype.h"
 #include "platform/vpc.h"
 
@@ -97,6 +98,10 @@ void bios_set_cursor_shape(int start_line, int end_line) {
 }
 
 void bios_scroll_up(int lines, int top, int left, int bottom, int right, std::uint8_t fill) {
+    if (the_machine.mode == 4) {
+        scroll_graphics_window(the_machine, lines, top, left, bottom, right);
+        return;
+    }
     scroll_text_window(text_page(), lines, top, left, bottom, right, fill);
 }
 

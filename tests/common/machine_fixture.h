@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/vpc.h"
 #include "support/screen.h"
 #include "support/windows.h"
