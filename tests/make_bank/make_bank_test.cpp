@@ -150,7 +150,7 @@ TEST_F(MakeBank, EveryBankLineEndsInCrLfAndBankNumbersFollowTheFiles) {
 
 TEST_F(MakeBank, AnalysisTableHoldsKeysThenTopicsOnOneLine) {
     // Change one key and one topic so that the table visibly follows the sources.
-    set_source(60, header_line(1, 1, 1, 2, 60, 0, 3, 0, 6, 1) +
+    set_source(60, header_line(1, 1, 1, 2, 60, 0, 3, 0, 3, 1) +
                        "\n   F  1    G  2    H  3    J  4    K  5\nSolution.\nHint.\n");
     ASSERT_EQ(run().status, 0);
     std::string keys, topics;
@@ -161,6 +161,7 @@ TEST_F(MakeBank, AnalysisTableHoldsKeysThenTopicsOnOneLine) {
         topics += "123456";
     }
     keys.back() = '2';
+    topics.back() = '3';
     EXPECT_EQ(read_bytes(out_ / "zm_zol.dat"), "ZOL MATH TEST #1\r\n" + keys + topics + "\r\n");
 }
 
