@@ -14,10 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/colours.h"
 #include "platform/cp437.h"
-#include "platform/terminal_modes.h"
+#include "platform/screen_dump.h"
 
 namespace vpc {
 
@@ -98,9 +99,6 @@ TerminalBackend::TerminalBackend() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, FALSE);
-    // What the program shows must stay on the terminal when it ends (the error lines above all),
-    // so the alternate screen that curses switched to is left at once and never used again.
-    leave_alternate_screen();
     colour_ = has_colors();
     if (colour_) {
         start_color();
@@ -315,12 +313,15 @@ void TerminalBackend::resume(const Machine& machine) {
 
 void TerminalBackend::exit_program(const Machine& machine, int status) {
     present(machine);
-    if (active_ && machine.cursor_row < LINES) {
-        // Leave the terminal's cursor on the line after what the program wrote.
-        move(machine.cursor_row, 0);
-        refresh();
-    }
+    const int rows = LINES;
+    const int columns = COLS;
+    const bool had_terminal = active_ && !hangup_requested;
     shut_down();
+    if (had_terminal && machine.mode != 4) {
+        const std::string dump = screen_dump(machine, rows, columns, colour_, sixteen_colours_);
+        std::fwrite(dump.data(), 1, dump.size(), stdout);
+        std::fflush(stdout);
+    }
     std::exit(status);
 }
 

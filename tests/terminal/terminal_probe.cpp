@@ -1,0 +1,48 @@
+// A small program on the terminal backend for the terminal test: a bordered, titled window
+// with reverse, accent and coloured text and the box and symbol glyphs, then one line per key
+// with its code, until "q".
+#include <cstdio>
+
+#include "platform/terminal.h"
+#include "support/program.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+namespace {
+
+void probe_main() {
+    start_screen(false);
+    clear_screen();
+    set_cursor(0, 0);
+    make_window(0, " PROBE ", 0, 0, 24, 78, 1);
+    show_window(0);
+    clear_window(0);
+    window_xy(0, 0, 1);
+    window_puts(0, "plain {reverse} @accent} symbols ~2 ~4 ~8 ~1", 7);
+    window_xy(0, 1, 1);
+    window_puts(0, "cyan", 3);
+    window_xy(0, 2, 1);
+    window_puts(0, "lightred", 12);
+    int line = 4;
+    for (;;) {
+        window_xy(0, 3, 1);
+        window_puts(0, "press keys", 7);
+        const int key = window_getche(0);
+        if ((key & 0xFF) == 'q') {
+            break;
+        }
+        char text[16];
+        std::snprintf(text, sizeof text, "KEY %04X", key & 0xFFFF);
+        window_xy(0, line, 1);
+        window_puts(0, text, 7);
+        line = line < 22 ? line + 1 : 4;
+    }
+    exit_program(-99);
+}
+
+}  // namespace
+
+int main() {
+    vpc::TerminalBackend terminal;
+    return run_program(terminal, question_windows, probe_main);
+}
