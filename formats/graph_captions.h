@@ -1,0 +1,16 @@
+// The captions that the question programs write over the graph pictures: labels of the figure
+// and, at rows 17 to 21, the question's own wording. Rows and columns are those of the BIOS text
+// output in mode 4: 25 rows of 40 columns of 8 x 8 cells.
+#pragma once
+
+#include <span>
+
+struct GraphCaption {
+    int row;
+    int column;
+    const char* text;  // code page 437; written as it stands, without markup
+};
+
+// The captions of graph `graph_number` in the order they are written; empty for a number that
+// has none.
+std::span<const GraphCaption> graph_captions(int graph_number);
