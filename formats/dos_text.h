@@ -1,0 +1,25 @@
+// Reading a DOS text file as the C library reads it in text mode: CR LF becomes one line feed
+// (a lone line feed is a line end too), with the few input routines the readers use.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+enum class OpenResult { ok, cannot_open, read_error };
+
+class DosTextFile {
+  public:
+    OpenResult open(const char* file_name);
+
+    // fgets: at most size - 1 characters, up to and including a line feed; false at the end.
+    bool read_line(char* buffer, int size);
+    // fgetc: the next character, or -1 at the end.
+    int read_char();
+    // fscanf "%d": skips white space, reads an optional sign and digits; false (value unchanged)
+    // when no number stands there.
+    bool read_number(int& value);
+
+  private:
+    std::string text_;
+    std::size_t at_ = 0;
+};
