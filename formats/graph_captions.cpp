@@ -15,12 +15,28 @@ constexpr GraphCaption graph_1[] = {
     {20, 1, "is m?"},
 };
 
+// Graph 2, question 11: triangle ABC cut by DE parallel to BC.
+constexpr GraphCaption graph_2[] = {
+    {3, 13, "D"},
+    {5, 12, " x"},
+    {8, 13, "B"},
+    {1, 15, "A"},
+    {2, 20, "E"},
+    {8, 32, "C"},
+    {18, 0, "In triangle ABC, D is on side AB, E"},
+    {19, 0, "is on side AC and DE is parallel to"},
+    {20, 0, "BC. If AD = 4, DE = 5 and BC = 15, how"},
+    {21, 0, "long is x, the length of DB?"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
     switch (graph_number) {
         case 1:
             return graph_1;
+        case 2:
+            return graph_2;
         default:
             return {};
     }
