@@ -29,6 +29,13 @@ constexpr GraphCaption graph_2[] = {
     {21, 0, "long is x, the length of DB?"},
 };
 
+// Graph 3, question 15: the circle inscribed in a square, the corners shaded.
+constexpr GraphCaption graph_3[] = {
+    {19, 0, "The circle inscribed in the square has"},
+    {20, 0, "a radius of 4 inches. What is the area"},
+    {21, 0, "of the 4 shaded pieces?"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -37,6 +44,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_1;
         case 2:
             return graph_2;
+        case 3:
+            return graph_3;
         default:
             return {};
     }
