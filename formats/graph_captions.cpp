@@ -36,6 +36,15 @@ constexpr GraphCaption graph_3[] = {
     {21, 0, "of the 4 shaded pieces?"},
 };
 
+// Graph 4, question 18: segment PQ in the coordinate plane.
+constexpr GraphCaption graph_4[] = {
+    {11, 15, "Q = (-6, -1)"},
+    {6, 31, "P =  "},
+    {7, 31, "(1, 1)"},
+    {19, 1, "How many units long is segment PQ"},
+    {20, 1, "in the (x,y) coordinate plane?"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -46,6 +55,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_2;
         case 3:
             return graph_3;
+        case 4:
+            return graph_4;
         default:
             return {};
     }
