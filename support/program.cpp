@@ -1,6 +1,7 @@
 #include "support/program.h"
 
 #include "platform/headless.h"
+#include "platform/terminal.h"
 #include "platform/vpc.h"
 #include "support/screen.h"
 
@@ -22,6 +23,11 @@ int run_program(vpc::Backend& backend, WindowVariant variant, void (*program_mai
     reset_window_library(variant);
     vpc::attach(nullptr);
     return status;
+}
+
+int run_on_terminal(WindowVariant variant, void (*program_main)()) {
+    static vpc::TerminalBackend terminal;
+    return run_program(terminal, variant, program_main);
 }
 
 void exit_program(int status) {

@@ -12,6 +12,9 @@
 // markup state and the wait_for_space routine start afresh with the program's variant.
 int run_program(vpc::Backend& backend, WindowVariant variant, void (*program_main)());
 
+// Runs the program on the user's terminal; returns only through the program's exit.
+int run_on_terminal(WindowVariant variant, void (*program_main)());
+
 // The normal end of every program: exit status -99.
 [[noreturn]] void exit_program(int status);
 
@@ -28,6 +31,8 @@ void standard_output(std::string_view text);
 void set_video_mode(int mode);
 void set_background_colour(int colour);
 bool graphics_probe();
+// The colour adapter's buffer at B800:0000, which holds the picture in mode 4.
+std::uint8_t* graphics_buffer();
 
 // The printer: true when every byte was taken.
 bool print_bytes(std::string_view bytes);

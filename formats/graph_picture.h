@@ -1,0 +1,20 @@
+// Graph pictures: a question's figure shown full screen in the 320 x 200 four-colour mode with
+// its captions, until the space bar brings the text screen back exactly as it was.
+#pragma once
+
+// The three question programs differ only in which graph numbers have files and captions and in
+// the length of the prompt.
+enum class GraphProgram { test, explanation, tutorial };
+
+// The file name for a graph number: "zolm01.g2" ... for 1-10 (and 21-24 outside Test Mode), the
+// one-character names that match no file for 11-20; nullptr beyond the program's table.
+const char* graph_file_name(GraphProgram program, int graph_number);
+
+// Window 8, the graph save window, made once at start-up by each question program.
+void make_graph_save_window();
+
+// Shows the picture with the question number line and the captions, waits for the space bar
+// and restores the text screen. Fatal with label "LOAD_GRAPH" when the file cannot be opened.
+void load_graph(const char* file_name, int graph_number, int question_number, GraphProgram program);
+void show_graph_captions(int graph_number, int question_number, GraphProgram program);
+void wait_graph_space(GraphProgram program);

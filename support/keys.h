@@ -1,0 +1,7 @@
+// The PC key codes the programs compare with: scan code in the high byte, character code in the
+// low byte (0 for an extended key).
+#pragma once
+
+#include "platform/keys.h"
+
+namespace key = vpc::key;
