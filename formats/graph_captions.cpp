@@ -45,6 +45,15 @@ constexpr GraphCaption graph_4[] = {
     {20, 1, "in the (x,y) coordinate plane?"},
 };
 
+// Graph 5, question 12: parallelogram ABCD in the coordinate plane.
+constexpr GraphCaption graph_5[] = {
+    {5, 12, "A(3,4)              B"},
+    {9, 31, "BC = 5"},
+    {12, 7, "D(0,0)              C"},
+    {19, 0, "B(18,4) and C(15,0): find the area of"},
+    {20, 0, "ABCD, in units\xFD"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -57,6 +66,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_3;
         case 4:
             return graph_4;
+        case 5:
+            return graph_5;
         default:
             return {};
     }
