@@ -1,0 +1,157 @@
+#include "formats/graph_picture.h"
+#include "formats/help_file.h"
+#include "support/keys.h"
+#include "support/screen.h"
+#include "support/windows.h"
+#include "tutorial/question_screen.h"
+#include "tutorial/topic_summary.h"
+#include "tutorial/tutorial_run.h"
+
+namespace {
+
+const char* const blank_line = "                                                               ";
+const char* const letter_lines[2] = {
+    "  A      B      C      D      E",
+    "  F      G      H      J      K",
+};
+const char* const bracket_line = " [ ]    [ ]    [ ]    [ ]    [ ]                           \n";
+const char* const choosing_key_bar =
+    " <ESC> EXIT :  <F1> HELP :  <F2> HINT :  <F8> STATUS       \n";
+const char* const continue_line = " <SPACE BAR> CONTINUE                                      \n";
+const char* const review_key_bar = " <ESC> EXIT :  <F1> HELP :  <F5> SOLUTION :  <F8> STATUS\n";
+
+void blank_answer_rows() {
+    for (int row = 20; row <= 22; ++row) {
+        window_xy(0, row, 0);
+        window_puts(0, blank_line, 7);
+    }
+}
+
+void show_graph(int graph_number) {
+    load_graph(graph_file_name(GraphProgram::tutorial, graph_number), graph_number,
+               tutorial_run.header.question_number, GraphProgram::tutorial);
+}
+
+int stored_answer() {
+    const int q = tutorial_run.header.question_number;
+    return q >= 1 && q <= 60 ? tutorial_run.scores.answers[q - 1] : 0;
+}
+
+int character_of(int key_code) {
+    return key_code & 0xFF;
+}
+
+}  // namespace
+
+void draw_answer_area() {
+    blank_answer_rows();
+    window_xy(0, 20, 0);
+    window_puts(0, letter_lines[tutorial_run.header.letter_set == 1 ? 1 : 0], 7);
+    window_xy(0, 21, 0);
+    window_puts(0, bracket_line, 7);
+    window_puts(0, choosing_key_bar, 7);
+}
+
+int choose_answer(int graph_number, const char* keys) {
+    const TutorialRun& run = tutorial_run;
+    // A question answered in an earlier run starts on the bracket of that answer.
+    const int stored = stored_answer();
+    int cursor = stored >= 1 && stored <= 5 ? stored - 1 : 0;
+    for (;;) {
+        const int column = run.answer_columns[cursor];
+        window_xy(0, 21, column);
+        window_puts(0, "X", 3);
+        const int key_code = window_getche(0);
+        window_xy(0, 21, column);
+        window_puts(0, " ", 7);
+
+        int c = character_of(key_code);
+        if (c != 0) {
+            if (c >= 'A' && c <= 'Z') {
+                c = c - 'A' + 'a';
+            }
+            const int place = char_position(keys, static_cast<char>(c));
+            if (place != 0) {
+                return place - 1;
+            }
+            if (c == 13) {
+                return cursor;
+            }
+            if (c == 27) {
+                return -99;
+            }
+            if (c == ' ') {
+                cursor = (cursor + 1) % 5;
+            }
+            continue;
+        }
+        switch (key_code) {
+            case key::f1:
+                show_help_page(run.help_lines, 1);
+                break;
+            case key::f2:
+                return 99;
+            case key::f8:
+                show_topic_summary(summary_on_request);
+                break;
+            case key::f9:
+                if (graph_number >= 1 && graph_number <= 19 && !run.graphs_unavailable) {
+                    show_graph(graph_number);
+                }
+                break;
+            case key::left:
+                cursor = (cursor + 4) % 5;
+                break;
+            case key::right:
+                cursor = (cursor + 1) % 5;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int review_answer(int solution_lines, int my_answer, int correct_answer, int graph_number) {
+    TutorialRun& run = tutorial_run;
+    blank_answer_rows();
+    window_xy(0, 21, 0);
+    window_puts(0, continue_line, 7);
+    window_xy(0, 22, 0);
+    window_puts(0, review_key_bar, 7);
+    for (;;) {
+        const int key_code = window_getche(0);
+        const int c = character_of(key_code);
+        if (c != 0) {
+            if (c == 27) {
+                return -99;
+            }
+            if (c == ' ') {
+                return 32;
+            }
+            continue;
+        }
+        switch (key_code) {
+            case key::f1:
+                show_help_page(run.help_lines, 1);
+                break;
+            case key::f5:
+                if (run.solution_shown) {
+                    close_window(2, 1);
+                } else {
+                    show_solution(solution_lines, my_answer, correct_answer);
+                }
+                run.solution_shown = !run.solution_shown;
+                break;
+            case key::f8:
+                show_topic_summary(summary_on_request);
+                break;
+            case key::f9:
+                if (graph_number >= 1 && graph_number <= 24 && !run.graphs_unavailable) {
+                    show_graph(graph_number);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}

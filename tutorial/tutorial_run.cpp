@@ -1,0 +1,107 @@
+#include "tutorial/tutorial_run.h"
+
+#include "formats/graph_picture.h"
+#include "support/program.h"
+#include "support/screen.h"
+#include "support/windows.h"
+#include "tutorial/question_screen.h"
+#include "tutorial/topic_summary.h"
+
+TutorialRun tutorial_run;
+
+namespace {
+
+void load_bank_file() {
+    read_file(tutorial_run.question_buffer.get(), bank_file_names[tutorial_run.bank_file_number],
+              tutorial_run.question_start);
+}
+
+// Every end of a run that keeps its answers: the score file is written once, with the tutorial
+// status, and the program ends.
+[[noreturn]] void end_run() {
+    write_scores(tutorial_run.scores, ScoreStatus::tutorial);
+    exit_program(-99);
+}
+
+// A hang-up or terminate request in the middle of a run keeps its answers as Esc does.
+void save_on_hangup() {
+    write_scores(tutorial_run.scores, ScoreStatus::tutorial);
+}
+
+void start_up() {
+    TutorialRun& run = tutorial_run;
+    run.graphs_unavailable = !start_screen(true);
+    for (int i = 0; i < 5; ++i) {
+        run.answer_columns[i] = static_cast<std::int16_t>(7 * i + 2);
+    }
+    run.question_buffer.reset(allocate_question_buffer());
+    run.help_lines = make_help_table("zol_mt.hlp", 50);
+    run.help_storage.reset(run.help_lines.lines);
+    clear_screen();
+    set_cursor(0, 0);
+    make_window(0, " ZOL MATH - [Tutorial Mode] ", 0, 0, 24, 78, 1);
+    make_window(4, "", 1, 4, 23, 77, 1);
+    make_window(6, " SESSION STATUS ", 13, 10, 23, 62, 1);
+    make_graph_save_window();
+    show_window(0);
+    help_file(run.help_lines);
+    read_scores(run.scores, ScoreRead::whole);
+}
+
+// The first question without an answer code, or 0 when every slot holds one.
+int first_unanswered() {
+    for (int n = 1; n <= 60; ++n) {
+        if (tutorial_run.scores.answers[n - 1] == 0) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+// Moves to the next question of the bank; false when the run has passed its last question.
+bool next_question() {
+    TutorialRun& run = tutorial_run;
+    ++run.position;
+    if (run.position == 15) {
+        ++run.bank_file_number;
+        if (run.bank_file_number == 5) {
+            return false;
+        }
+        load_bank_file();
+        run.position = 0;
+    }
+    run.start_line = run.question_start[run.position];
+    // A file that holds fewer than fifteen questions ends the run where its questions end.
+    return run.start_line != 0;
+}
+
+}  // namespace
+
+void tutorial_main() {
+    tutorial_run = TutorialRun{};
+    TutorialRun& run = tutorial_run;
+    start_up();
+
+    const int n = first_unanswered();
+    if (n == 0) {
+        show_topic_summary(summary_nothing_left);
+        exit_program(-99);
+    }
+    run.bank_file_number = bank_file_of(n);
+    run.position = record_of(n);
+    load_bank_file();
+    run.start_line = run.question_start[run.position];
+
+    set_hangup_routine(save_on_hangup);
+    show_help_page(run.help_lines, 0);
+    // A starting question that its file does not hold leaves nothing to ask.
+    bool more = run.start_line != 0;
+    while (more) {
+        if (ask_question(run.start_line) == -99) {
+            end_run();
+        }
+        more = next_question();
+    }
+    show_topic_summary(summary_end_of_run);
+    end_run();
+}

@@ -1,0 +1,46 @@
+// The tutorial run: untimed practice from the first question without an answer to question 60,
+// with the state the whole run shares.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "formats/help_file.h"
+#include "formats/question_bank.h"
+#include "formats/score_file.h"
+
+struct TutorialRun {
+    ScoreRecord scores;
+
+    // Questions seen and answered correctly in this run, by topic_number 1 to 6 (slot 0 unused).
+    std::int16_t topic_seen[7] = {};
+    std::int16_t topic_correct[7] = {};
+
+    // The columns of window 0 at which the five answer brackets have their insides.
+    std::int16_t answer_columns[5] = {};
+
+    bool graphs_unavailable = false;
+
+    int bank_file_number = 0;
+    int position = 0;
+    int start_line = 0;
+    std::int16_t question_start[16] = {};
+    std::unique_ptr<BankLine[]> question_buffer;
+
+    std::unique_ptr<HelpLine[]> help_storage;
+    HelpTable help_lines;
+
+    // The question on the screen: its header and the two windows it may have open.
+    int header_line = 0;
+    RecordHeader header;
+    int letter_set_offset = 0;
+    bool hint_shown = false;
+    bool solution_shown = false;
+    // Window 2 keeps a pointer to its title, so the text lives as long as the run.
+    char solution_title[40] = {};
+};
+
+extern TutorialRun tutorial_run;
+
+// The program: never returns; every end goes through exit_program or error_exit.
+void tutorial_main();
