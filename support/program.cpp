@@ -69,3 +69,5 @@ void set_hangup_routine(void (*routine)()) {
 int run_child_program(const char* path, const char* const* argv) {
     return vpc::run_child(path, argv);
 }
+
+std::uint8_t* graphics_buffer() { return vpc::video_segment(vpc::colour_segment); }
