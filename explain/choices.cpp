@@ -1,0 +1,33 @@
+#include "explain/explain_run.h"
+#include "formats/question_tables.h"
+#include "support/windows.h"
+
+namespace {
+
+// By answer code plus the letter-set offset; entry 0 stands for a question without a choice.
+const char* const short_letters[11] = {"skipped ", "A ", "B ", "C ", "D ", "E ",
+                                       "F ",       "G ", "H ", "J ", "K "};
+const char* const padded_letters[11] = {" skipped", "    A ", "    B ", "    C ",
+                                        "    D ",   "    E ", "    F ", "    G ",
+                                        "    H ",   "    J ", "    K "};
+
+// Codes 0 and 9, and the 6 to 8 that only an edited score file can hold, all read as skipped.
+int letter_index(int code, int offset) {
+    return code >= 1 && code <= 5 ? code + offset : 0;
+}
+
+}  // namespace
+
+void show_choices(int correct_answer, int answer_code) {
+    const RecordHeader& h = explain_run.header;
+    const int offset = letter_set_offset(h.letter_set);
+    clear_window(5);
+    clear_window(6);
+    window_xy(1, h.key_row, h.key_column);
+    window_puts(1, short_letters[letter_index(correct_answer, offset)], 0x70);
+    const int colour = answer_code == correct_answer ? 10 : 12;
+    window_xy(5, 0, 1);
+    window_puts(5, padded_letters[letter_index(answer_code, offset)], colour);
+    window_xy(6, 0, 4);
+    window_puts(6, padded_letters[letter_index(correct_answer, offset)], colour);
+}

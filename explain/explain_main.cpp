@@ -1,0 +1,67 @@
+#include "explain/explain_run.h"
+#include "formats/graph_picture.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+ExplainRun explain_run;
+
+namespace {
+
+const char* const frame_title = " ZOL MATH - [Explanation Mode] ";
+const char* const key_bar_continue =
+    " <SPACE BAR> CONTINUE                                        \n";
+const char* const key_bar_keys = " <ESC> OPTIONS :  <F1> HELP :  <F3> PREVIOUS :  <F5> SOLUTION\n";
+
+void make_windows() {
+    make_window(0, frame_title, 0, 0, 24, 78, 1);
+    make_window(4, "", 1, 4, 23, 77, 1);
+    make_window(5, " my choice ", 18, 22, 20, 35, 1);
+    make_window(6, " correct choice ", 18, 38, 20, 56, 1);
+    make_window(3, " SESSION STATUS ", 16, 10, 23, 62, 1);
+    make_window(7, " OPTION SELECTION ", 7, 14, 23, 63, 1);
+    make_graph_save_window();
+    make_window(9, "", 1, 1, 23, 77, 0);
+}
+
+void start_up() {
+    ExplainRun& run = explain_run;
+    run.graphs_unavailable = !start_screen(true);
+    run.question_buffer.reset(allocate_question_buffer());
+    run.help = make_help_table("zol_mx.hlp", 50);
+    run.help_lines.reset(run.help.lines);
+    run.walk_direction = move_forward;
+    clear_screen();
+    set_cursor(0, 0);
+    make_windows();
+    show_window(0);
+    show_window(5);
+    show_window(6);
+    window_xy(0, 21, 0);
+    window_puts(0, key_bar_continue, 7);
+    window_puts(0, key_bar_keys, 7);
+    help_file(run.help);
+    read_scores(run.scores, ScoreRead::whole);
+    show_help_page(run.help, 0);
+}
+
+}  // namespace
+
+void explain_main() {
+    // Each run starts from nothing, also when tests run the program several times in one process.
+    explain_run = ExplainRun{};
+    ExplainRun& run = explain_run;
+    start_up();
+    for (;;) {
+        run.search_correct = 0;
+        run.search_incorrect = 0;
+        if (window_library.windows[9].active != 0) {
+            close_window(9, 0);
+        }
+        select_mode();
+        select_start();
+        read_file(run.question_buffer.get(), bank_file_names[run.bank_file], run.question_start);
+        run.record_index = 0;
+        run.record_line = 3;
+        walk();
+    }
+}

@@ -1,0 +1,64 @@
+#include "explain/explain_run.h"
+#include "support/keys.h"
+#include "support/program.h"
+#include "support/windows.h"
+
+namespace {
+
+void write_at(int row, const char* text, int attribute) {
+    window_xy(7, row, 0);
+    window_puts(7, text, attribute);
+}
+
+bool is_escape(int key) {
+    return (key & 0xFF) == 27;
+}
+
+}  // namespace
+
+void select_mode() {
+    ExplainRun& run = explain_run;
+    show_window(7);
+    write_at(1, "   <F1> to Examine ALL Answers      ", 7);
+    write_at(4, "   <F3> to Examine CORRECT Answers  ", 7);
+    write_at(7, "   <F5> to Examine INCORRECT Answers", 7);
+    if (run.no_match) {
+        write_at(11, "              NO MATCHES FOUND", 13);
+        run.no_match = false;
+        run.walk_direction = move_forward;
+    }
+    write_at(14, "                 <ESC> EXIT", 7);
+    for (;;) {
+        const int key = window_getche(0);
+        if (is_escape(key)) {
+            exit_program(-99);
+        }
+        if (key == key::f1 || key == key::f3 || key == key::f5) {
+            run.review_mode = key == key::f1   ? review_all
+                              : key == key::f3 ? review_correct
+                                               : review_incorrect;
+            break;
+        }
+    }
+    clear_window(7);
+}
+
+void select_start() {
+    ExplainRun& run = explain_run;
+    write_at(1, "   <F1>  Start from beginning", 7);
+    write_at(4, "   <F3>  Start at Question 16", 7);
+    write_at(7, "   <F5>  Start at Question 31", 7);
+    write_at(10, "   <F7>  Start at Question 46", 7);
+    write_at(14, "                 <ESC> EXIT", 7);
+    for (;;) {
+        const int key = window_getche(0);
+        if (is_escape(key)) {
+            exit_program(-99);
+        }
+        if (key == key::f1 || key == key::f3 || key == key::f5 || key == key::f7) {
+            run.bank_file = key == key::f1 ? 1 : key == key::f3 ? 2 : key == key::f5 ? 3 : 4;
+            break;
+        }
+    }
+    close_window(7, 0);
+}

@@ -1,0 +1,34 @@
+#include "explain/explain_run.h"
+#include "formats/graph_picture.h"
+#include "support/keys.h"
+#include "support/windows.h"
+
+int question_keys(int graph_number) {
+    ExplainRun& run = explain_run;
+    for (;;) {
+        const int key = window_getche(0);
+        const int c = key & 0xFF;
+        if (c == 27) {
+            return outcome_escape;
+        }
+        if (c == ' ') {
+            run.walk_direction = move_forward;
+            return move_forward;
+        }
+        if (key == key::f1) {
+            show_help_page(run.help, 1);
+        } else if (key == key::f3) {
+            run.walk_direction = move_backward;
+            return move_backward;
+        } else if (key == key::f5) {
+            return key_solution;
+        } else if (key == key::f9 && graph_number >= 1 && !run.graphs_unavailable) {
+            // Numbers past the end of the picture table have no file to show.
+            const char* name = graph_file_name(GraphProgram::explanation, graph_number);
+            if (name != nullptr) {
+                load_graph(name, graph_number, run.header.question_number,
+                           GraphProgram::explanation);
+            }
+        }
+    }
+}

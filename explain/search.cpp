@@ -1,0 +1,45 @@
+#include "explain/explain_run.h"
+#include "support/windows.h"
+
+int answer_of(int question_number) {
+    if (question_number < 1 || question_number > 60) {
+        return 0;
+    }
+    return explain_run.scores.answers[question_number - 1];
+}
+
+int filter_and_search(const RecordHeader& header) {
+    ExplainRun& run = explain_run;
+    const int q = header.question_number;
+    const int k = header.correct_answer;
+    const int s = answer_of(q);
+    if (run.review_mode != review_all) {
+        show_window(9);
+        window_xy(9, 15, 29);
+        window_puts(9, "S E A R C H I N G", 12);
+    }
+    // A skipped or unanswered question counts as incorrect.
+    if (s == k) {
+        ++run.search_correct;
+    } else {
+        ++run.search_incorrect;
+    }
+    // Only a search that began at question 1 can have counted all sixty by question 60; one that
+    // began later keeps turning at the ends of the bank.
+    if (q == 60 && run.search_correct == 60 && run.review_mode == review_incorrect) {
+        return outcome_no_incorrect;
+    }
+    if (q == 60 && run.search_incorrect == 60 && run.review_mode == review_correct) {
+        return outcome_no_correct;
+    }
+    if ((run.review_mode == review_correct && s != k) ||
+        (run.review_mode == review_incorrect && s == k)) {
+        return run.walk_direction;
+    }
+    if (run.review_mode != review_all) {
+        close_window(9, 0);
+    }
+    run.search_correct = 0;
+    run.search_incorrect = 0;
+    return 0;
+}

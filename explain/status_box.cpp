@@ -1,0 +1,30 @@
+#include "explain/explain_run.h"
+#include "support/windows.h"
+
+namespace {
+
+const char* const notices[4] = {
+    "",
+    "",
+    "                  FIRST QUESTION  ",
+    "                   LAST QUESTION  ",
+};
+
+}  // namespace
+
+int status_box(int k) {
+    show_window(3);
+    window_xy(3, 1, 0);
+    window_puts(3, notices[k], 13);
+    window_xy(3, 5, 0);
+    window_puts(3, "     SPACE BAR to CONTINUE :  <ESC> to EXIT", 7);
+    int answer = 0;
+    while (answer == 0) {
+        const int c = window_getche(0) & 0xFF;
+        if (c == 27 || c == 32) {
+            answer = c;
+        }
+    }
+    close_window(3, 0);
+    return answer;
+}
