@@ -21,6 +21,9 @@ struct Machine {
     int cursor_end = 7;
     int background = 0;
     std::deque<std::uint16_t> keys;
+    // In mode 4, the characters the teletype has drawn, by 40 x 25 text cell (0: none), so that
+    // a display without pixels can still show them as text.
+    std::array<std::uint8_t, 1000> graphics_text{};
 
     const std::uint8_t* text_page() const { return video_ram.data() + (mode == 7 ? 0 : 0x8000); }
     const std::uint8_t* cga_buffer() const { return video_ram.data() + 0x8000; }

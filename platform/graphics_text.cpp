@@ -13,6 +13,7 @@ void draw_graphics_character(Machine& machine, int row, int column, std::uint8_t
         return;
     }
     std::uint8_t* buffer = machine.video_ram.data() + 0x8000;
+    machine.graphics_text[static_cast<std::size_t>(row * 40 + column)] = c;
     const std::uint8_t* glyph = font8x8_glyph(c);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
@@ -31,6 +32,9 @@ void scroll_graphics_up(Machine& machine) {
         std::memmove(buffer + bank, buffer + bank + row_bytes, bank_bytes - row_bytes);
         std::memset(buffer + bank + bank_bytes - row_bytes, 0, row_bytes);
     }
+    auto& text = machine.graphics_text;
+    std::copy(text.begin() + 40, text.end(), text.begin());
+    std::fill(text.end() - 40, text.end(), 0);
 }
 
 void scroll_graphics_window(Machine& machine, int lines, int top, int left, int bottom, int right) {
@@ -45,6 +49,14 @@ void scroll_graphics_window(Machine& machine, int lines, int top, int left, int 
         lines = bottom - top + 1;
     }
     std::uint8_t* buffer = machine.video_ram.data() + 0x8000;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            const int from = row + lines;
+            machine.graphics_text[static_cast<std::size_t>(row * 40 + column)] =
+                from <= bottom ? machine.graphics_text[static_cast<std::size_t>(from * 40 + column)]
+                               : 0;
+        }
+    }
     for (int y = top * 8; y < (bottom + 1) * 8; ++y) {
         const int from = y + lines * 8;
         for (int x = left * 8; x < (right + 1) * 8; ++x) {

@@ -20,6 +20,7 @@ std::uint8_t* text_page() {
 void clear_for_mode(int mode) {
     if (mode == 4 || mode == 5 || mode == 6) {
         std::memset(the_machine.video_ram.data() + 0x8000, 0, 0x4000);
+        the_machine.graphics_text.fill(0);
         return;
     }
     std::uint8_t* page = the_machine.video_ram.data() + (mode == 7 ? 0 : 0x8000);

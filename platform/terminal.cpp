@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -18,6 +19,7 @@
 
 #include "platform/colours.h"
 #include "platform/cp437.h"
+#include "platform/printer.h"
 #include "platform/screen_dump.h"
 
 namespace vpc {
@@ -136,7 +138,77 @@ int TerminalBackend::start_mode() {
 }
 
 bool TerminalBackend::graphics_available() {
-    return false;
+    if (!probed_) {
+        probed_ = true;
+        const char* forced = std::getenv("ZOL_GRAPHICS");
+        const char* term = std::getenv("TERM");
+        const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        ProbeReplies replies;
+        if (colour_ && (forced == nullptr || *forced == '\0')) {
+            const bool console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+            replies = probe_terminal(STDIN_FILENO, STDOUT_FILENO, !console, 250);
+            for (std::uint16_t k : decoder_.feed(replies.rest))
+                early_keys_.push_back(k);
+        }
+        way_ = choose_graphics_way(forced, colour_, utf8, replies);
+    }
+    return way_ != GraphicsWay::none;
+}
+
+void TerminalBackend::draw_glyph(int row, int column, char32_t glyph, int foreground,
+                                 int background) {
+    wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+    attr_t attrs = A_NORMAL;
+    if (!sixteen_colours_ && (foreground & 8) != 0)
+        attrs |= A_BOLD;
+    cchar_t cell;
+    setcchar(&cell, text, attrs, pair_for(sixteen_colours_, foreground, background & 7), nullptr);
+    mvadd_wch(row, column, &cell);
+}
+
+// The picture as large as whole multiples of its pixels fit the 80 x 25 cells, so it stays crisp.
+int TerminalBackend::picture_scale() const {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_xpixel == 0 || size.ws_col == 0) {
+        return 1;
+    }
+    const int cell_width = size.ws_xpixel / size.ws_col;
+    const int cell_height = size.ws_ypixel / std::max<int>(size.ws_row, 1);
+    return std::max(1, std::min(80 * cell_width / 320, 25 * cell_height / 200));
+}
+
+void TerminalBackend::draw_picture(const Machine& machine) {
+    std::vector<std::uint8_t> snapshot(machine.cga_buffer(), machine.cga_buffer() + 0x4000);
+    snapshot.insert(snapshot.end(), machine.graphics_text.begin(), machine.graphics_text.end());
+    snapshot.push_back(static_cast<std::uint8_t>(machine.background));
+    if (!full_redraw_ && snapshot == shown_picture_) {
+        return;
+    }
+    shown_picture_ = std::move(snapshot);
+    curs_set(0);
+    if (way_ == GraphicsWay::symbols) {
+        const auto cells = mode4_symbols(machine);
+        for (int row = 0; row < 25 && row < LINES; ++row) {
+            for (int column = 0; column < 80 && column < COLS; ++column) {
+                const SymbolCell& cell = cells[static_cast<std::size_t>(row * 80 + column)];
+                draw_glyph(row, column, cell.glyph, cell.foreground, cell.background);
+            }
+        }
+        refresh();
+        return;
+    }
+    // Pixels go to the terminal beside curses, over a screen curses has just blanked.
+    erase();
+    refresh();
+    const int scale = picture_scale();
+    const auto indices = mode4_indices(machine, scale);
+    const auto colours = mode4_pc_colours(machine.background);
+    const std::string image = way_ == GraphicsWay::kitty
+                                  ? kitty_image(indices, 320 * scale, 200 * scale, colours)
+                                  : sixel_image(indices, 320 * scale, 200 * scale, colours);
+    std::fputs("\x1b[H", stdout);
+    std::fwrite(image.data(), 1, image.size(), stdout);
+    std::fflush(stdout);
 }
 
 void TerminalBackend::draw_cell(int row, int column, std::uint8_t c, std::uint8_t attribute) {
@@ -190,11 +262,20 @@ void TerminalBackend::present(const Machine& machine) {
         return;
     }
     if (machine.mode != shown_mode_) {
+        if (shown_mode_ == 4 && way_ == GraphicsWay::kitty) {
+            std::fputs("\x1b_Ga=d\x1b\\", stdout);  // kitty keeps images apart from the text
+            std::fflush(stdout);
+        }
         full_redraw_ = true;
         shown_mode_ = machine.mode;
     }
     if (full_redraw_) {
         clearok(curscr, TRUE);
+    }
+    if (machine.mode == 4) {
+        draw_picture(machine);
+        full_redraw_ = false;
+        return;
     }
     draw_text_screen(machine);
     full_redraw_ = false;
@@ -245,6 +326,9 @@ bool TerminalBackend::read_input(Machine& machine, int timeout_ms) {
 }
 
 bool TerminalBackend::wait_input(Machine& machine, int timeout_ms) {
+    for (std::uint16_t k : early_keys_)
+        machine.keys.push_back(k);
+    early_keys_.clear();
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         if (hangup_requested) {
@@ -292,11 +376,11 @@ std::int64_t TerminalBackend::clock_milliseconds() {
 
 // Without a printer connected, the port reads as "not busy, not selected".
 std::uint8_t TerminalBackend::printer_status() {
-    return 0x80;
+    return printer_port_status();
 }
 
-bool TerminalBackend::printer_write(std::string_view) {
-    return false;
+bool TerminalBackend::printer_write(std::string_view bytes) {
+    return printer_port_write(bytes);
 }
 
 void TerminalBackend::suspend() {

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/keys.h"
+#include "platform/terminal_graphics.h"
 
 namespace vpc {
 
@@ -31,6 +33,9 @@ class TerminalBackend : public Backend {
   private:
     void draw_text_screen(const Machine& machine);
     void draw_cell(int row, int column, std::uint8_t c, std::uint8_t attribute);
+    void draw_glyph(int row, int column, char32_t glyph, int foreground, int background);
+    void draw_picture(const Machine& machine);
+    int picture_scale() const;
     bool read_input(Machine& machine, int timeout_ms);
     void take_resize();
     void shut_down();
@@ -42,6 +47,10 @@ class TerminalBackend : public Backend {
     int shown_mode_ = -1;
     std::array<std::uint8_t, 4000> shown_{};
     KeyDecoder decoder_;
+    std::vector<std::uint16_t> early_keys_;  // typed while the terminal was being probed
+    bool probed_ = false;
+    GraphicsWay way_ = GraphicsWay::none;
+    std::vector<std::uint8_t> shown_picture_;  // what the last picture was made from
 };
 
 }  // namespace vpc

@@ -1,9 +1,10 @@
 // A small program on the terminal backend for the terminal test: a bordered, titled window
 // with reverse, accent and coloured text and the box and symbol glyphs, then one line per key
-// with its code, until "q".
+// with its code, until "q"; "g" shows the picture "zolm01.g2" of the current folder.
 #include <cstdio>
 
 #include "platform/terminal.h"
+#include "formats/graph_picture.h"
 #include "support/program.h"
 #include "support/screen.h"
 #include "support/windows.h"
@@ -11,10 +12,11 @@
 namespace {
 
 void probe_main() {
-    start_screen(false);
+    const bool graphics = start_screen(true);
     clear_screen();
     set_cursor(0, 0);
     make_window(0, " PROBE ", 0, 0, 24, 78, 1);
+    make_graph_save_window();
     show_window(0);
     clear_window(0);
     window_xy(0, 0, 1);
@@ -30,6 +32,10 @@ void probe_main() {
         const int key = window_getche(0);
         if ((key & 0xFF) == 'q') {
             break;
+        }
+        if ((key & 0xFF) == 'g' && graphics) {
+            load_graph("zolm01.g2", 1, 8, GraphProgram::explanation);
+            continue;
         }
         char text[16];
         std::snprintf(text, sizeof text, "KEY %04X", key & 0xFFFF);

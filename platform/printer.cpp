@@ -1,0 +1,159 @@
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#if defined(ZOL_HAVE_CUPS)
+#include <cups/cups.h>
+#endif
+
+namespace vpc {
+
+namespace {
+
+// The file or device named by ZOL_PRINTER, or nullptr when the setting is absent or empty.
+const char* printer_path() {
+    const char* path = std::getenv("ZOL_PRINTER");
+    return path != nullptr && path[0] != '\0' ? path : nullptr;
+}
+
+// Opened without blocking, so a FIFO that nobody reads reads as not selected instead of
+// hanging the program; the descriptor blocks again for writing.
+int open_for_appending(const char* path) {
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+                        0666);
+    if (fd >= 0) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) {
+            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        }
+    }
+    return fd;
+}
+
+std::uint8_t file_status(const char* path) {
+    const int fd = open_for_appending(path);
+    if (fd < 0) {
+        return printer_not_selected;
+    }
+    close(fd);
+    return printer_ready;
+}
+
+bool file_write(const char* path, std::string_view bytes) {
+    const int fd = open_for_appending(path);
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool closed = close(fd) == 0;
+    return done == bytes.size() && closed;
+}
+
+#if defined(ZOL_HAVE_CUPS)
+
+// The user's default destination as CUPS chooses it (LPDEST, PRINTER, lpoptions, the
+// scheduler's default), with its state attributes; nullptr when there is none.
+cups_dest_t* default_destination() {
+    return cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+}
+
+std::uint8_t cups_status() {
+    cups_dest_t* dest = default_destination();
+    if (dest == nullptr) {
+        return printer_not_selected;
+    }
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting =
+        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const int state_value = state != nullptr ? std::atoi(state) : 0;
+    const bool accepts = accepting == nullptr || std::string_view(accepting) == "true";
+    cupsFreeDests(1, dest);
+    if (state_value == IPP_PSTATE_STOPPED || !accepts) {
+        return printer_not_selected;
+    }
+    if (state_value == IPP_PSTATE_PROCESSING) {
+        return printer_busy;
+    }
+    return printer_ready;
+}
+
+// One plain-text job holding the bytes unchanged; the queue's own filters decide what the
+// device finally gets.
+bool cups_write(std::string_view bytes) {
+    cups_dest_t* dest = default_destination();
+    if (dest == nullptr) {
+        return false;
+    }
+    bool sent = false;
+    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    int job_id = 0;
+    if (info != nullptr && cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job_id,
+                                             "ZOL MATH report", 0, nullptr) == IPP_STATUS_OK) {
+        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job_id, "report",
+                                  CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+            const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(),
+                                                      bytes.size()) == HTTP_STATUS_CONTINUE;
+            const bool finished =
+                cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK;
+            sent = written && finished;
+        } else {
+            // A job without its document would wait in the queue for ever.
+            cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job_id);
+        }
+    }
+    if (info != nullptr) {
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return sent;
+}
+
+#endif
+
+}  // namespace
+
+std::uint8_t printer_port_status() {
+    if (const char* path = printer_path()) {
+        return file_status(path);
+    }
+#if defined(ZOL_HAVE_CUPS)
+    return cups_status();
+#else
+    return printer_not_selected;
+#endif
+}
+
+bool printer_port_write(std::string_view bytes) {
+    if (const char* path = printer_path()) {
+        return file_write(path, bytes);
+    }
+#if defined(ZOL_HAVE_CUPS)
+    return cups_write(bytes);
+#else
+    return false;
+#endif
+}
+
+bool printer_port_has_cups() {
+#if defined(ZOL_HAVE_CUPS)
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace vpc
