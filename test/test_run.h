@@ -1,0 +1,65 @@
+// Test Mode, the timed test: the program's state and its routines.
+#pragma once
+
+#include <cstdint>
+
+#include "formats/help_file.h"
+#include "formats/question_bank.h"
+#include "formats/score_file.h"
+
+// Everything the test program keeps for its whole run, in one place.
+struct TestRun {
+    ScoreRecord scores;
+    BankLine* question_buffer = nullptr;
+    std::int16_t question_start[16] = {};
+    HelpTable help;
+    char title[32] = {};
+
+    // Where the walk stands: the loaded bank file, the record being asked and its header line
+    // (0 when that record does not exist).
+    std::int16_t bank_file = 0;
+    std::int16_t record_index = 0;
+    std::int16_t record_line = 0;
+
+    // The clock: a calendar-time deadline, moved later only by bank file loads.
+    std::int32_t test_deadline = 0;
+    std::int16_t time_expired = 0;
+    std::int16_t timer_shown = 1;
+    std::int16_t answer_columns[6] = {};
+    bool graphs_unavailable = false;
+
+    // The question on screen.
+    char header_copy[bank_slot_size] = {};
+    std::int16_t question_number = 0;
+    std::int16_t answer_positions = 0;
+};
+
+extern TestRun test_run;
+
+// What ask_test_question returns besides an answer code.
+constexpr int previous_question = -97;
+constexpr int exit_test = -99;
+
+// The status window's kinds.
+enum StatusKind {
+    status_counts = 0,
+    status_already_complete = 1,
+    status_first_question = 2,
+    status_end_of_questions = 3,
+    status_time_expired = 4,
+};
+
+// The program: start-up, resumption, the walk over the four bank files and the ends of a run.
+void test_main();
+
+// One question on screen; returns 1-5 or 9 once the code is stored, -97 (F3) or -99 (Esc).
+// Ends the program itself when the time runs out.
+int ask_test_question(int record_line);
+int choose_test_answer(int row, int graph_number, const char* key_set);
+
+// Window 6 with the counts (kind 0, `text` the time-left line) or a banner; waits for a key.
+// At the end-of-questions prompt Esc writes the score file and ends the program.
+void show_test_status(int kind, const char* text);
+
+// Writes the score file as the run stands: the answers and the time left.
+void save_test_scores();

@@ -1,0 +1,74 @@
+#include <cstdio>
+
+#include "support/program.h"
+#include "support/windows.h"
+#include "test/test_run.h"
+
+namespace {
+
+const char* const count_labels[3] = {
+    " Questions viewed    ",
+    " Questions answered  ",
+    " Questions skipped   ",
+};
+
+const char* const banners[5] = {
+    "                                  ", "                  TEST COMPLETED  ",
+    "                  FIRST QUESTION  ", "                  TEST COMPLETED  ",
+    "                   TIME EXPIRED   ",
+};
+
+void write_at(int row, int col, const char* text, int attribute) {
+    window_xy(6, row, col);
+    window_puts(6, text, attribute);
+}
+
+void wait_for_space_bar() {
+    while ((window_getche(0) & 0xFF) != ' ') {
+    }
+}
+
+}  // namespace
+
+void show_test_status(int kind, const char* text) {
+    int viewed = 0;
+    int answered = 0;
+    int skipped = 0;
+    show_window(6);
+    if (kind == status_counts) {
+        write_at(1, 17, text, 12);
+        for (std::int16_t code : test_run.scores.answers) {
+            if (code == 9) {
+                ++skipped;
+            } else if (code >= 1 && code <= 5) {
+                ++answered;
+            }
+        }
+        viewed = answered + skipped;
+        const int counts[3] = {viewed, answered, skipped};
+        for (int k = 0; k < 3; ++k) {
+            char line[40];
+            std::snprintf(line, sizeof line, "%s   %2d", count_labels[k], counts[k]);
+            write_at(2 + k, 12, line, 13);
+        }
+    } else {
+        write_at(1, 0, banners[kind >= 1 && kind <= 4 ? kind : 0], 13);
+    }
+    if (kind == status_end_of_questions) {
+        write_at(5, 7, "<SPACE BAR> REVIEW TEST :  <ESC> EXIT", 7);
+        for (;;) {
+            const int c = window_getche(0) & 0xFF;
+            if (c == 27) {
+                save_test_scores();
+                exit_program(-99);
+            }
+            if (c == ' ') {
+                break;
+            }
+        }
+    } else {
+        write_at(5, 15, "<SPACE BAR> CONTINUE", 7);
+        wait_for_space_bar();
+    }
+    close_window(6, 0);
+}
