@@ -54,6 +54,15 @@ constexpr GraphCaption graph_5[] = {
     {20, 0, "ABCD, in units\xFD"},
 };
 
+// Graph 6, question 22: parallel lines m and n cut by a transversal.
+constexpr GraphCaption graph_6[] = {
+    {5, 29, "x"},
+    {6, 19, " m"},
+    {11, 19, " n"},
+    {19, 0, "m || n, and the marked angle on line n"},
+    {20, 0, "is 124\xF8. What is x?"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -68,6 +77,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_4;
         case 5:
             return graph_5;
+        case 6:
+            return graph_6;
         default:
             return {};
     }
