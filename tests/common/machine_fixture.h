@@ -7,6 +7,7 @@
 
 #include "platform/headless.h"
 #include "platform/keys.h"
+#include "support/keys.h"
 #include "platform/vpc.h"
 #include "support/screen.h"
 #include "support/windows.h"
