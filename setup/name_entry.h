@@ -1,0 +1,22 @@
+// The name entry program: explains that it clears the score file, asks No or Yes, takes the
+// student's name and writes a fresh score file.
+#pragma once
+
+// What the program keeps while it runs: the name as typed and the line that will be written.
+struct NameEntry {
+    char typed_name[24];
+    int typed_count;
+    char name_to_write[24];
+};
+
+extern NameEntry name_entry;
+
+// The whole program; every end is exit status -99 (or 99 after a fatal error).
+void zm_set_main();
+
+// The No/Yes selector on window 0 row 21: 0 No, 1 Yes.
+int select_no_yes();
+
+// Reads the name into the field (window 1). True when a name was completed, by Enter or by the
+// 22nd character; false for Enter on an empty field. Escape ends the program.
+bool read_student_name();

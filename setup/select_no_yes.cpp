@@ -1,0 +1,42 @@
+#include <cctype>
+
+#include "setup/name_entry.h"
+#include "support/keys.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+namespace {
+
+// The mark columns inside "No[ ]" and "Yes[ ]" on window 0 row 21.
+constexpr int mark_columns[2] = {23, 35};
+constexpr int selector_row = 21;
+
+}  // namespace
+
+int select_no_yes() {
+    int choice = 0;
+    for (;;) {
+        window_xy(0, selector_row, mark_columns[choice]);
+        window_puts(0, "X", 3);
+        const int key = window_getche(0);
+        window_xy(0, selector_row, mark_columns[choice]);
+        window_puts(0, " ", 7);
+
+        const int c = key & 0xFF;
+        if (c != 0) {
+            const int found = char_position("ny", static_cast<char>(std::tolower(c)));
+            if (found != 0) {
+                return found - 1;
+            }
+            if (c == '\r') {
+                return choice;
+            }
+            if (c == ' ') {
+                choice = 1 - choice;
+            }
+        } else if (key == key::left || key == key::right) {
+            // Two choices: the previous and the next one are the same, wrapping round.
+            choice = 1 - choice;
+        }
+    }
+}

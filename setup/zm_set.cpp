@@ -1,0 +1,82 @@
+#include <cstring>
+
+#include "formats/score_file.h"
+#include "setup/name_entry.h"
+#include "support/program.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+NameEntry name_entry;
+
+namespace {
+
+constexpr const char* explanation[10] = {
+    "This function allows the user to clear the score file of any\n",
+    "\n",
+    "previously entered data.\n",
+    "\n",
+    "It will also reset the timer to 60 minutes.\n",
+    "\n",
+    "\n",
+    "Enter 'Y' to clear score file and enter your name, or enter 'N'\n",
+    "\n",
+    "to return to the Menu without changing the score file.\n",
+};
+
+void build_screen() {
+    clear_screen();
+    set_cursor(0, 0);
+    make_window(0, " ZOL MATH - [Clear Score File] ", 0, 0, 24, 78, 1);
+    make_window(9, "", 1, 1, 23, 77, 0);
+    make_window(1, "", 21, 37, 23, 60, 0);
+    show_window(0);
+    for (int k = 0; k < 10; ++k) {
+        window_xy(0, 5 + k, 8);
+        window_puts(0, explanation[k], 3);
+    }
+    window_xy(0, 21, 0);
+    window_puts(0, " Clear score file : No[ ]  or  Yes[ ] ", 7);
+}
+
+// A notice in window 9, centred on the screen.
+void show_notice(const char* text) {
+    show_window(9);
+    window_xy(9, 12, 30);
+    window_puts(9, text, 12);
+}
+
+}  // namespace
+
+void zm_set_main() {
+    std::memset(&name_entry, 0, sizeof name_entry);
+    start_screen(false);
+
+    for (;;) {
+        build_screen();
+        if (select_no_yes() == 0) {
+            exit_program(-99);
+        }
+        clear_window(0);
+        show_notice("C L E A R I N G");
+        close_window(9, 0);
+
+        name_entry.typed_count = 0;
+        std::memset(name_entry.typed_name, 0, sizeof name_entry.typed_name);
+        show_window(1);
+        window_xy(0, 21, 17);
+        window_puts(0, "Enter Student Name: ", 7);
+        if (read_student_name()) {
+            break;
+        }
+        // Enter on an empty field: the explanation and the question come back.
+        close_window(1, 1);
+        close_window(9, 1);
+        close_window(0, 1);
+    }
+
+    clear_window(0);
+    show_notice("U P D A T I N G");
+    ScoreRecord record = fresh_scores(name_entry.name_to_write);
+    write_scores(record, ScoreStatus::as_set);
+    exit_program(-99);
+}
