@@ -23,8 +23,8 @@ const char* printer_path() {
 // Opened without blocking, so a FIFO that nobody reads reads as not selected instead of
 // hanging the program; the descriptor blocks again for writing.
 int open_for_appending(const char* path) {
-    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-                        0666);
+    const int fd =
+        open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd >= 0) {
         const int flags = fcntl(fd, F_GETFL);
         if (flags >= 0) {
@@ -103,8 +103,8 @@ bool cups_write(std::string_view bytes) {
     int job_id = 0;
     if (info != nullptr && cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job_id,
                                              "ZOL MATH report", 0, nullptr) == IPP_STATUS_OK) {
-        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job_id, "report",
-                                  CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job_id, "report", CUPS_FORMAT_TEXT,
+                                  0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
             const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(),
                                                       bytes.size()) == HTTP_STATUS_CONTINUE;
             const bool finished =

@@ -1,0 +1,13 @@
+// The analysis table file "zm_zol.dat" and the marking of the stored answers against it.
+#pragma once
+
+constexpr const char* analysis_table_file_name = "zm_zol.dat";
+
+// Fills analysis_run.analysis_table; fatal with the label "READ_SCORES".
+void read_analysis_table();
+
+// Sets every per-topic and per-group count and the correct total to 0.
+void clear_counts();
+
+// Marks the 60 answers and fills the correct total and the topic and group counts.
+void count_answers();

@@ -1,0 +1,6 @@
+#include "analysis/analysis_run.h"
+#include "support/program.h"
+
+int main() {
+    return run_on_terminal(plain_windows, zol_ms_main);
+}

@@ -1,0 +1,22 @@
+#include "analysis/printing.h"
+
+#include "analysis/report_text.h"
+#include "support/program.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+void wait_for_space() {
+    while ((window_getche(0) & 0xFF) != ' ') {
+    }
+}
+
+void print_report() {
+    show_window(9);
+    window_xy(9, 1, 7);
+    window_puts(9, "P R I N T I N G", 10);
+    if (check_printer() == 0) {
+        // Write errors on the printer are not reported, as with the PC's printer device.
+        print_bytes(report_bytes());
+    }
+    close_window(9, 0);
+}

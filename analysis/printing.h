@@ -1,0 +1,9 @@
+// Printing the report after F9 on the report screen.
+#pragma once
+
+// Window 9 shows the printing notice; a printer that is not ready gets its message there and
+// nothing is printed. Window 9 is closed again either way.
+void print_report();
+
+// What check_printer waits with here: keys through window 0 until the space bar.
+void wait_for_space();

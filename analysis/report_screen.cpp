@@ -1,0 +1,64 @@
+#include "analysis/report_screen.h"
+
+#include <cstdio>
+#include <string>
+
+#include "analysis/analysis_run.h"
+#include "analysis/percent.h"
+#include "analysis/report_text.h"
+#include "support/keys.h"
+#include "support/program.h"
+#include "support/windows.h"
+
+namespace {
+
+void write_at(int row, int column, const std::string& text, int attribute) {
+    window_xy(0, row, column);
+    window_puts(0, text.c_str(), attribute);
+}
+
+std::string two_digits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d", n);
+    return text;
+}
+
+}  // namespace
+
+void show_summary() {
+    const AnalysisRun& run = analysis_run;
+    write_at(0, 1, "STUDENT: ", 7);
+    write_at(0, 11, run.scores.student_name, 3);
+    write_at(2, 11, "Total Questions     = ", 7);
+    write_at(2, 35, "60", 3);
+    write_at(3, 11, "Questions Correct   = ", 7);
+    write_at(3, 35, two_digits(run.correct_total), 3);
+    write_at(4, 11, "Questions Incorrect = ", 7);
+    write_at(4, 35, two_digits(question_count - run.correct_total), 3);
+    write_at(5, 11, "Percent Correct     = ", 7);
+    write_at(5, 35, one_decimal(percent_of(run.correct_total, question_count), 4), 3);
+}
+
+int show_report() {
+    const AnalysisRun& run = analysis_run;
+    write_at(7, 0, screen_topic_heading, 7);
+    for (int g = 1; g <= group_count; ++g) {
+        write_at(7 + g, 0,
+                 screen_row(group_labels[g], run.group_questions[g], run.group_correct[g]), 3);
+    }
+    write_at(12, 0, screen_item_heading, 7);
+    for (int t = 1; t <= topic_count; ++t) {
+        write_at(12 + t, 0,
+                 screen_row(topic_labels[t], run.topic_questions[t], run.topic_correct[t]), 3);
+    }
+    write_at(22, 0, "<ESC> EXIT :  <F9> PRINT  ", 7);
+    for (;;) {
+        const int key = window_getche(0);
+        if ((key & 0xFF) == 27) {
+            exit_program(-99);
+        }
+        if (key == key::f9) {
+            return 99;
+        }
+    }
+}
