@@ -63,6 +63,18 @@ constexpr GraphCaption graph_6[] = {
     {20, 0, "is 124\xF8. What is x?"},
 };
 
+// Graph 7, question 27: a running track with semicircular ends.
+constexpr GraphCaption graph_7[] = {
+    {3, 15, "A"},
+    {5, 13, "r"},
+    {12, 8, "      |<- 100 m ->|    "},
+    {17, 5, "Two straight sides, each 100 m"},
+    {18, 5, "long, join two semicircular ends"},
+    {19, 5, "of radius r = 36 m. Laps start"},
+    {20, 5, "and end at A. What is the length"},
+    {21, 5, "of a lap to the nearest m?"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -79,6 +91,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_5;
         case 6:
             return graph_6;
+        case 7:
+            return graph_7;
         default:
             return {};
     }
