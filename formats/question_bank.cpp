@@ -21,7 +21,7 @@ BankLine* allocate_question_buffer() {
 
 void read_file(BankLine* buffer, const char* file_name, std::int16_t question_start[16],
                std::int32_t* deadline) {
-    const std::int32_t started = calendar_time();
+    const std::int32_t started = deadline != nullptr ? calendar_time() : 0;
     DosTextFile file;
     const OpenResult opened = file.open(file_name);
     if (opened == OpenResult::cannot_open) {

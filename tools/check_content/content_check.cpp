@@ -1,0 +1,326 @@
+#include "tools/check_content/content_check.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "formats/dos_text.h"
+#include "formats/graph_caption_layout.h"
+#include "formats/graph_captions.h"
+#include "formats/question_bank.h"
+#include "platform/headless.h"
+#include "platform/vpc.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+namespace {
+
+constexpr int max_line = 73;
+
+struct Checker {
+    std::vector<ContentProblem> problems;
+    void report(const std::string& file, int line, int question, const std::string& message) {
+        problems.push_back({file, line, question, message});
+    }
+};
+
+bool exists(const std::string& name) {
+    return std::filesystem::is_regular_file(name);
+}
+
+// The shown width of a line: markup takes no column, a symbol takes one.
+int shown_width(const char* line, bool symbols) {
+    int width = 0;
+    for (const char* p = line; *p != '\0' && *p != '\n'; ++p) {
+        if (*p == '{' || *p == '}' || *p == '@')
+            continue;
+        if (symbols && *p == '~')
+            continue;
+        ++width;
+    }
+    return width;
+}
+
+// Markup must close on its line, and `~` must stand before a symbol code.
+std::string markup_fault(const char* line, bool symbols) {
+    int open = 0;
+    for (const char* p = line; *p != '\0'; ++p) {
+        if (*p == '{' || *p == '@')
+            open = 1;
+        if (*p == '}')
+            open = 0;
+        if (symbols && *p == '~' &&
+            std::strchr("123456789ABCDE", p[1] == '\0' ? '#' : p[1]) == nullptr) {
+            return "\"~\" is not followed by a symbol code";
+        }
+    }
+    return open != 0 ? "markup \"{\" or \"@\" is not closed by \"}\" on its line" : "";
+}
+
+// Shows the question text through the window library on a headless screen and reads back what
+// stands at the key position.
+std::string shown_at(const BankLine* buffer, int first, int lines, int row, int column) {
+    reset_window_library(question_windows);
+    start_screen(false);
+    make_window(1, "", 4, 1, std::min(lines + 5, 24), 77, 0);
+    show_window(1);
+    window_xy(1, 0, 0);
+    for (int k = first; k < first + lines; ++k)
+        window_puts(1, bank_line(buffer, k), 3);
+    std::string cells;
+    for (int c = 0; c < 2; ++c) {
+        const int r = 5 + row, col = 2 + column + c;
+        cells += r < 25 && col < 80 ? static_cast<char>(screen_base[r * 160 + col * 2]) : '?';
+    }
+    reset_window_library(question_windows);
+    return cells;
+}
+
+struct KeyTable {
+    int keys[61] = {};
+    int topics[61] = {};
+};
+
+void check_record(Checker& ck, const std::string& file, const BankLine* buffer, int start, int end,
+                  int question, KeyTable& found, std::array<bool, 25>& graphs) {
+    const RecordHeader h = read_record_header(bank_line(buffer, start));
+    auto bad = [&](int line, const std::string& message) {
+        ck.report(file, line, question, message);
+    };
+    if (h.question_number != question)
+        bad(start, "question_number is " + std::to_string(h.question_number) +
+                       ", its place makes it " + std::to_string(question));
+    if (h.text_lines < 1 || h.text_lines > 15)
+        bad(start, "text_lines must be 1 to 15");
+    if (h.solution_lines < 1 || h.solution_lines > 15)
+        bad(start, "solution_lines must be 1 to 15");
+    if (h.hint_lines < 1 || h.hint_lines > 4)
+        bad(start, "hint_lines must be 1 to 4");
+    if (h.correct_answer < 1 || h.correct_answer > 5)
+        bad(start, "correct_answer must be 1 to 5");
+    if (h.topic_number < 1 || h.topic_number > 6)
+        bad(start, "topic_number must be 1 to 6");
+    if (h.letter_set != (question % 2 == 0 ? 1 : 0))
+        bad(start,
+            "letter_set must be " +
+                std::string(question % 2 == 0 ? "1 (F-K) for an even" : "0 (A-E) for an odd") +
+                " question");
+    const bool graph_ok = h.graph_number == 0 || (h.graph_number >= 1 && h.graph_number <= 10) ||
+                          (h.graph_number >= 21 && h.graph_number <= 24);
+    if (!graph_ok)
+        bad(start, "graph_number must be 0, 1 to 10 or 21 to 24");
+    else if (h.graph_number != 0)
+        graphs[static_cast<std::size_t>(h.graph_number)] = true;
+    const int length = 1 + h.text_lines + h.solution_lines + h.hint_lines;
+    if (end - start != length)
+        bad(start, "the record has " + std::to_string(end - start) + " lines, its header counts " +
+                       std::to_string(length));
+    for (int k = start + 1; k < start + length && k < end; ++k) {
+        const char* slot = bank_line(buffer, k);
+        const std::size_t n = std::strlen(slot);
+        if (n == 0 || slot[n - 1] != '\n')
+            bad(k, "the line is longer than 73 characters and is read as two");
+        else if (static_cast<int>(n) - 1 > max_line)
+            bad(k, "the line is longer than 73 characters");
+        const std::string fault = markup_fault(slot, true);
+        if (!fault.empty())
+            bad(k, fault);
+    }
+    if (h.key_row < 0 || h.key_row >= h.text_lines) {
+        bad(start, "key_row is outside the question text");
+    } else if (h.letter_set >= 0 && h.correct_answer >= 1 && h.correct_answer <= 5 &&
+               h.text_lines <= 19) {
+        const char letter = (h.letter_set == 1 ? "FGHJK" : "ABCDE")[h.correct_answer - 1];
+        const std::string shown =
+            shown_at(buffer, start + 1, h.text_lines, h.key_row, h.key_column);
+        if (shown != std::string(1, letter) + " ") {
+            bad(start + 1 + h.key_row, "the key position shows \"" + shown +
+                                           "\", not the correct letter " + letter + " and a blank");
+        }
+    }
+    if (question >= 1 && question <= 60) {
+        found.keys[question] = h.correct_answer;
+        found.topics[question] = h.topic_number;
+    }
+}
+
+void check_banks(Checker& ck, KeyTable& found, std::array<bool, 25>& graphs) {
+    std::unique_ptr<BankLine[]> buffer(new BankLine[bank_slots]());
+    for (int n = 1; n <= 4; ++n) {
+        const std::string file = bank_file_names[n];
+        if (!exists(file)) {
+            ck.report(file, 0, 0, "the bank file is missing");
+            continue;
+        }
+        std::memset(buffer.get(), 0, sizeof(BankLine) * bank_slots);
+        std::int16_t starts[16] = {};
+        read_file(buffer.get(), file.c_str(), starts);
+        int lines = 0;
+        while (lines < bank_max_lines && buffer[lines + 1][0] != '\0')
+            ++lines;
+        for (int k = 0; k < 15; ++k) {
+            const int question = (n - 1) * 15 + k + 1;
+            if (starts[k] == 0) {
+                ck.report(file, 1, question, "the bank header gives no record for this question");
+                continue;
+            }
+            const int end = starts[k + 1] != 0 ? starts[k + 1] : lines + 1;
+            if (end > lines + 1 || starts[k] > lines) {
+                ck.report(file, 1, question,
+                          "the bank header's record lengths run past the end of the file");
+                continue;
+            }
+            check_record(ck, file, buffer.get(), starts[k], end, question, found, graphs);
+        }
+    }
+}
+
+void check_analysis_table(Checker& ck, const KeyTable& found) {
+    const std::string file = "zm_zol.dat";
+    DosTextFile table;
+    if (table.open(file.c_str()) != OpenResult::ok) {
+        ck.report(file, 0, 0, "the analysis table is missing");
+        return;
+    }
+    char title[24];
+    if (!table.read_line(title, 24) || std::strchr(title, '\n') == nullptr) {
+        ck.report(file, 1, 0, "line 1 must be at most 22 characters");
+    }
+    for (int i = 0; i < 120; ++i) {
+        const int c = table.read_char();
+        const int value = c >= '0' && c <= '9' ? c - '0' : 0;
+        const int question = i % 60 + 1;
+        const int expected = i < 60 ? found.keys[question] : found.topics[question];
+        if (value != expected) {
+            ck.report(file, 2, question,
+                      std::string(i < 60 ? "the answer key" : "the topic") + " is " +
+                          std::to_string(value) + ", the bank file says " +
+                          std::to_string(expected));
+        }
+    }
+}
+
+void check_figures(Checker& ck, const std::array<bool, 25>& graphs) {
+    for (int g = 1; g <= 24; ++g) {
+        const auto layout = graph_caption_layout(g);
+        const auto captions = graph_captions(g);
+        char name[16];
+        std::snprintf(name, sizeof name, "zolm%02d.g2", g);
+        if (layout.size() != captions.size()) {
+            ck.report(name, 0, 0,
+                      "graph " + std::to_string(g) + " has " + std::to_string(captions.size()) +
+                          " captions, its layout " + std::to_string(layout.size()));
+            continue;
+        }
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            const GraphCaption& c = captions[i];
+            if (c.row != layout[i].row || c.column != layout[i].column ||
+                static_cast<int>(std::strlen(c.text)) != layout[i].length) {
+                ck.report(name, 0, 0,
+                          "caption " + std::to_string(i + 1) + " \"" + c.text +
+                              "\" must stand at (" + std::to_string(layout[i].row) + ", " +
+                              std::to_string(layout[i].column) + ") with " +
+                              std::to_string(layout[i].length) + " characters");
+            }
+        }
+        if (graphs[static_cast<std::size_t>(g)] && !exists(name))
+            ck.report(name, 0, 0, "a question uses this figure, but the picture file is missing");
+    }
+}
+
+struct HelpWindow {
+    const char* file;
+    int width;  // interior columns
+    int rows;
+    int pages;
+    int lines;  // lines the program loads
+    bool symbols;
+};
+
+void check_help(Checker& ck) {
+    constexpr HelpWindow help_files[] = {
+        {"zol_m.hlp", 72, 21, 2, 49, true},  {"zol_mx.hlp", 72, 21, 2, 49, true},
+        {"zol_mt.hlp", 72, 21, 2, 49, true}, {"zol_ms.hlp", 75, 21, 2, 49, false},
+        {"menu1.hlp", 65, 19, 1, 74, false}, {"intro.hlp", 72, 21, 9, 74, false},
+    };
+    for (const HelpWindow& w : help_files) {
+        DosTextFile file;
+        if (file.open(w.file) != OpenResult::ok) {
+            ck.report(w.file, 0, 0, "the help file is missing");
+            continue;
+        }
+        std::vector<std::string> lines(1);
+        char slot[75];
+        while (static_cast<int>(lines.size()) <= w.lines && file.read_line(slot, 75))
+            lines.emplace_back(slot);
+        const int loaded = static_cast<int>(lines.size()) - 1;
+        if (loaded < 1) {
+            ck.report(w.file, 1, 0, "the help file is empty");
+            continue;
+        }
+        for (int page = 0; page < w.pages; ++page) {
+            const int first = field_at(lines[1].c_str(), 3 * page);
+            const int last = field_at(lines[1].c_str(), 3 * (page + 9));
+            if (first == 0 && last == 0 && page >= 2)
+                continue;
+            if (first < 2 || last < first || last > loaded) {
+                ck.report(w.file, 1, 0,
+                          "page " + std::to_string(page) + " runs from line " +
+                              std::to_string(first) + " to " + std::to_string(last) +
+                              ", outside the " + std::to_string(loaded) + " lines loaded");
+                continue;
+            }
+            if (last - first + 1 > w.rows)
+                ck.report(w.file, first, 0,
+                          "page " + std::to_string(page) + " has more than " +
+                              std::to_string(w.rows) + " lines");
+        }
+        for (int k = 2; k <= loaded; ++k) {
+            const std::string& line = lines[static_cast<std::size_t>(k)];
+            if (line.empty() || line.back() != '\n')
+                ck.report(w.file, k, 0, "the line is longer than 73 characters and is read as two");
+            // The window drops a line's end when the text reaches its right edge.
+            if (shown_width(line.c_str(), w.symbols) >= w.width)
+                ck.report(w.file, k, 0,
+                          "the line does not fit the help window's " + std::to_string(w.width - 1) +
+                              " columns");
+            const std::string fault = markup_fault(line.c_str(), w.symbols);
+            if (!fault.empty())
+                ck.report(w.file, k, 0, fault);
+        }
+    }
+}
+
+}  // namespace
+
+std::string describe(const ContentProblem& p) {
+    std::string s = p.file;
+    if (p.line != 0)
+        s += ":" + std::to_string(p.line);
+    if (p.question != 0)
+        s += ": question " + std::to_string(p.question);
+    return s + ": " + p.message;
+}
+
+std::vector<ContentProblem> check_content(const std::string& folder) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    // The loaders and the window library run on a headless machine of their own.
+    vpc::HeadlessBackend pc;
+    vpc::attach(&pc);
+    Checker ck;
+    KeyTable found;
+    std::array<bool, 25> graphs{};
+    check_banks(ck, found, graphs);
+    check_analysis_table(ck, found);
+    check_figures(ck, graphs);
+    check_help(ck);
+    vpc::attach(nullptr);
+    std::filesystem::current_path(previous);
+    return ck.problems;
+}
