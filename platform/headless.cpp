@@ -5,7 +5,7 @@
 namespace vpc {
 
 void HeadlessBackend::type(std::uint16_t key_code) {
-    script_.push_back({Step::key, key_code, 0});
+    script_.push_back({Step::typed, key_code, 0});
 }
 
 void HeadlessBackend::type_text(std::string_view text) {
@@ -15,11 +15,11 @@ void HeadlessBackend::type_text(std::string_view text) {
 }
 
 void HeadlessBackend::pause(std::int64_t ms) {
-    script_.push_back({Step::pause, 0, ms});
+    script_.push_back({Step::paused, 0, ms});
 }
 
 void HeadlessBackend::hangup() {
-    script_.push_back({Step::hangup, 0, 0});
+    script_.push_back({Step::hung_up, 0, 0});
 }
 
 std::uint8_t HeadlessBackend::character(int row, int column) const {
@@ -58,12 +58,12 @@ bool HeadlessBackend::wait_input(Machine& machine, int timeout_ms) {
     std::int64_t budget = timeout_ms;
     while (!script_.empty()) {
         Step& step = script_.front();
-        if (step.kind == Step::hangup) {
+        if (step.kind == Step::hung_up) {
             script_.pop_front();
             return false;
         }
-        if (step.kind == Step::key) {
-            while (!script_.empty() && script_.front().kind == Step::key) {
+        if (step.kind == Step::typed) {
+            while (!script_.empty() && script_.front().kind == Step::typed) {
                 machine.keys.push_back(script_.front().key_code);
                 script_.pop_front();
             }

@@ -57,7 +57,7 @@ class HeadlessBackend : public Backend {
 
   private:
     struct Step {
-        enum Kind { key, pause, hangup } kind;
+        enum Kind { typed, paused, hung_up } kind;
         std::uint16_t key_code = 0;
         std::int64_t ms = 0;
     };

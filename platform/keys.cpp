@@ -26,10 +26,6 @@ constexpr std::array<std::uint8_t, 128> make_scan_table() {
 
 constexpr std::array<std::uint8_t, 128> scan_table = make_scan_table();
 
-constexpr std::uint16_t extended(std::uint8_t scan) {
-    return static_cast<std::uint16_t>(scan << 8);
-}
-
 // Keys of "ESC [ n ~" by n, as xterm, rxvt and the Linux console number them.
 std::uint16_t tilde_key(int n) {
     switch (n) {
