@@ -1,0 +1,6 @@
+#include "menu/menu.h"
+#include "support/program.h"
+
+int main() {
+    return run_on_terminal(plain_windows, menu_main);
+}

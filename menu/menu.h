@@ -1,0 +1,52 @@
+// The menu program: logo, title screen, and the loop that shows the mode status, offers the
+// options it allows and starts the chosen program.
+#pragma once
+
+#include "formats/help_file.h"
+#include "formats/score_file.h"
+
+// The options offered for one mode status: the menu entries (A = 0), in menu order, and the
+// letters that select them directly.
+struct OptionSet {
+    const char* letters;
+    int count;
+    int entries[4];
+};
+
+struct MenuRun {
+    HelpTable help;
+    ScoreRecord scores;
+    bool show_logo;
+};
+
+extern MenuRun menu_run;
+
+// The whole program.
+void menu_main();
+
+// The logo picture "zollogo.pic", shown for about five seconds.
+void display();
+// The title screen with its start prompt; Escape there ends the program with status -88.
+void title_screen();
+void wait_for_start(int row);
+
+// The option set for a mode status; statuses without one offer the introduction and the name
+// entry, so that the student can always start afresh.
+const OptionSet& option_set_for(int mode_status);
+// The status line's text; values outside 0-8 have none.
+const char* status_text(int mode_status);
+// The menu line of entry k and the program it starts.
+const char* menu_line(int entry);
+const char* program_name(int entry);
+inline int bracket_row(int entry) {
+    return 5 + 2 * entry;
+}
+
+// The menu bar: the index into the option set, or -99 for Escape.
+int select_option(int n, int row, const HelpTable& table, const OptionSet& options);
+
+// Starts the program of the option table ("NAME.exe", or NAME without the suffix) from the
+// current directory and waits for it; 0 when it ran, else the errno of the failed start.
+int start_program(const char* name);
+// The failed start: the reason's text on 25 lines, then exit status 99.
+[[noreturn]] void report_start_failure(int error);

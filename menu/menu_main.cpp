@@ -1,0 +1,64 @@
+#include "menu/menu.h"
+#include "support/program.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+MenuRun menu_run;
+
+namespace {
+
+void draw_menu(const OptionSet& options) {
+    clear_screen();
+    set_cursor(0, 0);
+    make_window(0, " ZOL MATH MENU : TEST #1 ", 0, 0, 24, 78, 1);
+    show_window(0);
+    clear_window(0);
+    window_xy(0, 1, 0);
+    window_puts(0, "STATUS:  ", 7);
+    window_xy(0, 1, 9);
+    window_puts(0, status_text(menu_run.scores.mode_status), 3);
+    window_xy(0, 3, 0);
+    window_puts(0, "STUDENT: ", 7);
+    window_xy(0, 3, 9);
+    window_puts(0, menu_run.scores.student_name, 3);
+    for (int entry = 0; entry < 6; ++entry) {
+        window_xy(0, bracket_row(entry), 22);
+        window_puts(0, menu_line(entry), 7);
+    }
+    for (int k = 0; k < options.count; ++k) {
+        window_xy(0, bracket_row(options.entries[k]), 23);
+        window_puts(0, "[ ]", 7);
+    }
+}
+
+}  // namespace
+
+void menu_main() {
+    // Each run starts from nothing; the help table of an earlier run in this process goes back.
+    delete[] menu_run.help.lines;
+    menu_run = MenuRun{};
+    menu_run.show_logo = start_screen(true);
+    menu_run.help = make_help_table("menu1.hlp", 75);
+    help_file(menu_run.help);
+    if (menu_run.show_logo) {
+        display();
+    }
+    title_screen();
+
+    for (;;) {
+        read_scores(menu_run.scores, ScoreRead::name_and_status);
+        const OptionSet& options = option_set_for(menu_run.scores.mode_status);
+        draw_menu(options);
+        const int chosen = select_option(0, 20, menu_run.help, options);
+        if (chosen == -99) {
+            close_window(0, 1);
+            clear_screen();
+            exit_program(-99);
+        }
+        close_window(0, 1);
+        const int error = start_program(program_name(options.entries[chosen]));
+        if (error != 0) {
+            report_start_failure(error);
+        }
+    }
+}

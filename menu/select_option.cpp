@@ -1,0 +1,47 @@
+#include <cctype>
+
+#include "menu/menu.h"
+#include "support/keys.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+int select_option(int n, int row, const HelpTable& table, const OptionSet& options) {
+    window_xy(n, row + 1, 0);
+    window_puts(n, "                              \n", 7);
+    window_puts(n, " <ESC> EXIT :  <F1> HELP      \n", 7);
+
+    int current = 0;
+    for (;;) {
+        const int mark_row = bracket_row(options.entries[current]);
+        window_xy(n, mark_row, 24);
+        window_puts(n, "X", 3);
+        const int key = window_getche(n);
+        window_xy(n, mark_row, 24);
+        window_puts(n, " ", 7);
+
+        int step = 0;
+        const int c = key & 0xFF;
+        if (c != 0) {
+            const int found = char_position(options.letters, static_cast<char>(std::tolower(c)));
+            if (found != 0) {
+                return found - 1;
+            }
+            if (c == '\r') {
+                return current;
+            }
+            if (c == 27) {
+                return -99;
+            }
+            if (c == ' ') {
+                step = 1;
+            }
+        } else if (key == key::f1) {
+            show_menu_help_page(table);
+        } else if (key == key::up) {
+            step = -1;
+        } else if (key == key::down) {
+            step = 1;
+        }
+        current = (current + step + options.count) % options.count;
+    }
+}

@@ -1,0 +1,31 @@
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "menu/menu.h"
+#include "support/program.h"
+#include "support/screen.h"
+
+int start_program(const char* name) {
+    // "NAME.exe" is that file when there is one, else the program "NAME"; both in the current
+    // directory only, never looked for along the PATH.
+    std::string file = name;
+    struct stat found {};
+    if (stat(file.c_str(), &found) != 0 && file.ends_with(".exe")) {
+        file.resize(file.size() - 4);
+    }
+    const std::string path = "./" + file;
+    const char* const argv[] = {file.c_str(), "exec", nullptr};
+    return run_child_program(path.c_str(), argv);
+}
+
+void report_start_failure(int error) {
+    clear_screen();
+    set_cursor(0, 0);
+    const std::string line = std::string(std::strerror(error)) + "\n";
+    for (int k = 0; k < 25; ++k) {
+        standard_output(line);
+    }
+    exit_program(99);
+}

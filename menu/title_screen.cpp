@@ -1,0 +1,56 @@
+#include "menu/menu.h"
+#include "support/program.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+namespace {
+
+struct TitleLine {
+    int row;
+    int column;
+    int attribute;
+    const char* text;
+};
+
+// Publisher, title, subtitle, ownership, rights, the producer credit and the reproduction notice.
+constexpr TitleLine title_lines[9] = {
+    {5, 36, 10, "ZOLWORKS"},
+    {7, 29, 7, "*****  ZOL MATH  *****"},
+    {9, 16, 7, "Practice for the College-Entrance Mathematics Test"},
+    {11, 29, 10, "Property of Zolworks Press"},
+    {13, 27, 3, "All Rights Reserved Worldwide"},
+    {15, 13, 3, "Produced by the Zolworks courseware studio: questions, hints,"},
+    {16, 13, 3, "solutions and figures written by its own mathematics teachers."},
+    {18, 13, 3, "No part of this program or of its questions may be copied,"},
+    {19, 13, 3, "sold or lent without the written permission of Zolworks Press."},
+};
+
+}  // namespace
+
+void wait_for_start(int row) {
+    window_xy(0, row + 1, 0);
+    window_puts(0, " <SPACE BAR> START            \n", 7);
+    for (;;) {
+        const int c = window_getche(0) & 0xFF;
+        if (c == 27) {
+            exit_program(-88);
+        }
+        if (c == ' ') {
+            return;
+        }
+    }
+}
+
+void title_screen() {
+    clear_screen();
+    set_cursor(0, 0);
+    make_window(0, "", 0, 0, 24, 78, 0);
+    show_window(0);
+    clear_window(0);
+    for (const TitleLine& line : title_lines) {
+        window_xy(0, line.row, line.column);
+        window_puts(0, line.text, line.attribute);
+    }
+    wait_for_start(21);
+    close_window(0, 1);
+}

@@ -1,0 +1,27 @@
+// A stand-in for the programs the menu starts. It appends one line to "children.log": the name
+// it was started as, its argument count and first argument, and the test's environment mark;
+// then, when the test left a "next_scores.dat", it puts that in place of the score file.
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef END_THROUGH_ERROR_EXIT
+#include "platform/headless.h"
+#include "support/program.h"
+#include "support/screen.h"
+#endif
+
+int main(int argc, char** argv) {
+    if (std::FILE* log = std::fopen("children.log", "a")) {
+        const char* mark = std::getenv("MENU_TEST_MARK");
+        std::fprintf(log, "%s %d %s %s\n", argv[0], argc, argc > 1 ? argv[1] : "-",
+                     mark != nullptr ? mark : "-");
+        std::fclose(log);
+    }
+    std::rename("next_scores.dat", "sm_zol.dat");
+#ifdef END_THROUGH_ERROR_EXIT
+    vpc::HeadlessBackend pc;
+    return run_program(pc, plain_windows, [] { error_exit(7, "READ_FILE"); });
+#else
+    return -99;
+#endif
+}
