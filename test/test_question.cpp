@@ -67,8 +67,10 @@ void show_clock() {
 }
 
 // Waits for a key, redrawing the clock whenever its second changes, and ends the test when the
-// deadline has passed.
+// deadline has passed. The clock is looked at once more when the key comes, so the time left is
+// that of the keystroke.
 void wait_for_answer_key() {
+    bool key_waiting = false;
     for (;;) {
         const std::int32_t now = calendar_time();
         if (now > test_run.test_deadline) {
@@ -78,9 +80,10 @@ void wait_for_answer_key() {
         if (test_run.timer_shown == 1) {
             show_clock();
         }
-        if (wait_key_for(milliseconds_to_next_second())) {
+        if (key_waiting) {
             return;
         }
+        key_waiting = wait_key_for(milliseconds_to_next_second());
     }
 }
 

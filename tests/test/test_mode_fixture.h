@@ -1,0 +1,123 @@
+// Runs the test program on the headless PC in a scratch folder holding a help file, a score
+// file and four small bank files whose questions say which question they are.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "platform/headless.h"
+#include "support/keys.h"
+#include "support/program.h"
+#include "test/test_run.h"
+#include "tests/common/scratch_folder.h"
+
+struct QuestionSpec {
+    int text_lines = 2;
+    int graph_number = 0;
+    int topic_number = 1;
+    int letter_set = 0;
+};
+
+// Fifteen records of a fixture bank file; `records` below 15 ends the file early, the length of
+// its last record given as 0.
+inline std::string fixture_bank(int bank_file, int records,
+                                const std::function<QuestionSpec(int)>& spec_of) {
+    std::string header = "   ";
+    std::string body;
+    for (int j = 0; j < 15; ++j) {
+        const int n = (bank_file - 1) * 15 + j + 1;
+        const QuestionSpec spec = spec_of(n);
+        char field[16];
+        const int length =
+            j < records && (records == 15 || j < records - 1) ? spec.text_lines + 3 : 0;
+        std::snprintf(field, sizeof field, "%3d", length);
+        header += field;
+        if (j >= records) {
+            continue;
+        }
+        char line[80];
+        std::snprintf(line, sizeof line, "%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d\r\n", spec.text_lines, 1,
+                      1, 1, n, 2, 3, spec.graph_number, spec.topic_number, spec.letter_set);
+        body += line;
+        for (int k = 1; k <= spec.text_lines; ++k) {
+            std::snprintf(line, sizeof line,
+                          k == 1 ? "This is question %02d.\r\n" : "Line %d of it.\r\n",
+                          k == 1 ? n : k);
+            body += line;
+        }
+        body += "Solution.\r\nHint.\r\n";
+    }
+    return header + "\r\nfixture bank\r\n" + body;
+}
+
+// The answer line: the given codes, then zeros up to 60.
+inline std::string codes(const std::string& given) {
+    return given + std::string(60 - given.size(), '0');
+}
+
+// The score file as it stands on disk after a run of the test program.
+inline std::string score_text(const std::string& time_left, char mode_status,
+                              const std::string& answers) {
+    return "Ann Student\r\n" + time_left + "\r\n" + time_left + "\r\n" + mode_status +
+           "\r\n99\r\n" + answers;
+}
+
+class TestModeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        write_file("zol_m.hlp",
+                   "  2  4  0  0  0  0  0  0  0  3  5  0  0  0  0  0  0  0\r\n"
+                   "INSTRUCTIONS FOR THE TEST\r\n"
+                   "Press the space bar.\r\n"
+                   "KEYS OF THE QUESTION SCREEN\r\n"
+                   "F1 shows this page.\r\n");
+        write_banks();
+        write_scores_file("3600", codes(""));
+    }
+
+    void write_banks(int last_file_records = 15) {
+        for (int b = 1; b <= 4; ++b) {
+            write_file(bank_file_names[b],
+                       fixture_bank(b, b == 4 ? last_file_records : 15, spec_of));
+        }
+    }
+
+    void write_scores_file(const std::string& time_left, const std::string& answers) {
+        write_file("sm_zol.dat", score_text(time_left, '1', answers));
+    }
+
+    void keys(std::initializer_list<std::uint16_t> list) {
+        for (std::uint16_t k : list)
+            pc.type(k);
+    }
+
+    int run() { return run_program(pc, question_windows, test_main); }
+
+    // A script that ends while the program waits for a key without a clock: the screen then
+    // shows that wait.
+    void run_to_a_wait() { EXPECT_THROW(run(), vpc::InputExhausted); }
+
+    std::string scores() const { return read_whole_file("sm_zol.dat"); }
+    std::string screen(int row, int col, int length) const {
+        return pc.row_text(row).substr(col, length);
+    }
+    // The X of answer position k: screen row 22, inside bracket k.
+    int mark_position() const {
+        int found = -1;
+        for (int k = 0; k < 6; ++k) {
+            if (pc.character(22, 3 + 7 * k) == 'X') {
+                found = found < 0 ? k : 99;
+            }
+        }
+        return found;
+    }
+
+    ScratchFolder folder;
+    vpc::HeadlessBackend pc;
+    std::function<QuestionSpec(int)> spec_of = [](int) { return QuestionSpec{}; };
+};
