@@ -68,6 +68,10 @@ void open_hint(int start_line) {
     make_window(3, " HINT ", 19 - h.hint_lines, 1, 20, 77, 1);
     show_window(3);
     clear_window(3);
+    // Without lines the box has no interior to put the cursor in; it stays an empty box.
+    if (h.hint_lines <= 0) {
+        return;
+    }
     window_xy(3, 0, 0);
     write_lines(3, start_line + h.text_lines + h.solution_lines + 1, h.hint_lines, 13);
 }
@@ -153,6 +157,9 @@ void show_solution(int solution_lines, int my_answer, int correct_answer) {
     make_window(2, run.solution_title, 19 - solution_lines, 2, 20, 76, 1);
     show_window(2);
     clear_window(2);
+    if (solution_lines <= 0) {
+        return;
+    }
     window_xy(2, 0, 0);
     // The solution follows the question text in the record.
     write_lines(2, run.header_line + run.header.text_lines + 1, solution_lines, attribute);
