@@ -75,6 +75,20 @@ constexpr GraphCaption graph_7[] = {
     {21, 5, "of a lap to the nearest m?"},
 };
 
+// Graph 8, question 35: segment AC with its midpoint B, and segment DE.
+constexpr GraphCaption graph_8[] = {
+    {3, 10, " AC = 6x - 4         "},
+    {10, 9, "  DE = 2x + 5          "},
+    {17, 14, "DE = AB      "},
+    {6, 6, "A"},
+    {6, 16, "B"},
+    {6, 26, "C"},
+    {13, 11, "D"},
+    {13, 21, "E"},
+    {20, 0, "If B bisects AC and DE = AB, what"},
+    {21, 0, "value of x fits these figures?"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -93,6 +107,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_6;
         case 7:
             return graph_7;
+        case 8:
+            return graph_8;
         default:
             return {};
     }
