@@ -1,0 +1,22 @@
+// The introduction program: the pages of "intro.hlp" one after another, the space bar for the
+// next page and Escape back to the menu.
+#pragma once
+
+#include "formats/help_file.h"
+
+struct IntroTour {
+    HelpTable help;
+    int page_count;  // pages 0 to 8 whose first line is given, up to the first that is not
+    int page;
+    char page_title[24];
+};
+
+extern IntroTour intro_tour;
+
+// The whole program; it ends with exit status -99.
+void intro_main();
+
+// How many pages the index line names.
+int count_tour_pages(const HelpTable& table);
+// Shows page p in window 4 with its number in the window's title.
+void show_tour_page(int p);

@@ -1,0 +1,6 @@
+#include "intro/intro.h"
+#include "support/program.h"
+
+int main() {
+    return run_on_terminal(plain_windows, intro_main);
+}
