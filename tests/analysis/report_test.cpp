@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "formats/score_file.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "support/program.h"
+#include "tests/analysis/analysis_files.h"
+
+namespace {
+
+namespace key = vpc::key;
+
+// The fixture's student: 1 of 16, 3 of 8, 12 of 12, 0 of 9, 7 of 10 and 3 of 5 right.
+const std::string fixture_answers = answers_with_correct({1, 3, 12, 0, 7, 3});
+
+const std::string expected_report =
+    "      ZOL MATH - [Score & Analysis]\n"
+    "\n"
+    "STUDENT: Maria Lopez\n"
+    "\n"
+    "\n"
+    "   Total Questions      = 60\n"
+    "   Questions Correct    = 26\n"
+    "   Questions Incorrect  = 34\n"
+    "   Percent Correct      = 43.3\n"
+    "\n"
+    "     TOPIC                                      QUESTIONS   CORRECT  PERCENT\n"
+    "  Pre-Algebra & Elementary Algebra                  24         4      16.7\n"
+    "  Intermediate Algebra & Coordinate Geometry        21        12      57.1\n"
+    "  Plane Geometry & Trigonometry                     15        10      66.7\n"
+    "\n"
+    "     ITEM                                       QUESTIONS   CORRECT  PERCENT\n"
+    "  Pre-Algebra                                       16         1       6.3\n"
+    "  Elementary Algebra                                 8         3      37.5\n"
+    "  Intermediate Algebra                              12        12     100.0\n"
+    "  Coordinate Geometry                                9         0       0.0\n"
+    "  Plane Geometry                                    10         7      70.0\n"
+    "  Trigonometry                                       5         3      60.0\n"
+    "\n";
+
+class ScoreReport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        copy_shipped_help();
+        write_file("zm_zol.dat", analysis_table_file(fixture_keys(), fixture_topics()));
+        write_file(score_file_name, score_file("Maria Lopez", fixture_answers));
+    }
+
+    int run() { return run_program(pc, plain_windows, zol_ms_main); }
+    // Runs until the program waits for a key the script does not hold: the screen then is the
+    // one the student sees.
+    void run_to_wait() { EXPECT_THROW(run(), vpc::InputExhausted); }
+    void type_keys(const std::vector<std::uint16_t>& keys) {
+        for (std::uint16_t k : keys)
+            pc.type(k);
+    }
+    // The screen of the report as the student first sees it, after the help and before any key.
+    std::string first_report_screen() {
+        vpc::HeadlessBackend first;
+        first.type(key::space);
+        first.type(key::escape);
+        EXPECT_EQ(run_program(first, plain_windows, zol_ms_main), -99);
+        return first.screen_text();
+    }
+    int line_count(const std::string& text) const {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    ScratchFolder folder;
+    vpc::HeadlessBackend pc;
+};
+
+TEST_F(ScoreReport, StartsWithTheFirstHelpPageAndF9ShowsTheSecond) {
+    run_to_wait();
+    EXPECT_EQ(pc.row_text(0).substr(23, 31), " ZOL MATH - [Score & Analysis] ");
+    EXPECT_NE(pc.row_text(2).find("ZOL MATH  -  SCORE & ANALYSIS"), std::string::npos);
+    EXPECT_EQ(pc.character(1, 1), 0xDA);  // window 4's corner
+    EXPECT_EQ(pc.character(23, 77), 0xD9);
+
+    pc = vpc::HeadlessBackend{};
+    pc.type(key::f9);
+    run_to_wait();
+    EXPECT_NE(pc.row_text(2).find("SCORE & ANALYSIS  -  KEYS AND PRINTING"), std::string::npos);
+
+    // The space bar on page 1 goes back to page 0, and only there does it leave the help.
+    pc = vpc::HeadlessBackend{};
+    type_keys({key::f9, key::space});
+    run_to_wait();
+    EXPECT_NE(pc.row_text(2).find("ZOL MATH  -  SCORE & ANALYSIS"), std::string::npos);
+    pc = vpc::HeadlessBackend{};
+    type_keys({key::f9, key::space, key::enter, key::escape, key::space});
+    run_to_wait();
+    EXPECT_EQ(pc.row_text(8).substr(1, 10), "     TOPIC");
+}
+
+TEST_F(ScoreReport, ShowsTheSummaryAndBothTables) {
+    pc.type(key::space);
+    run_to_wait();
+    EXPECT_EQ(pc.row_text(1).substr(1, 22), " STUDENT:  Maria Lopez");
+    EXPECT_EQ(pc.attribute(1, 2), 7);
+    EXPECT_EQ(pc.attribute(1, 12), 3);
+    EXPECT_EQ(pc.row_text(3).substr(12, 26), "Total Questions     =   60");
+    EXPECT_EQ(pc.row_text(4).substr(12, 26), "Questions Correct   =   26");
+    EXPECT_EQ(pc.row_text(5).substr(12, 26), "Questions Incorrect =   34");
+    EXPECT_EQ(pc.row_text(6).substr(12, 28), "Percent Correct     =   43.3");
+    EXPECT_EQ(pc.attribute(6, 33), 7);
+    for (int r = 3; r <= 6; ++r)
+        EXPECT_EQ(pc.attribute(r, 36), 3) << r;
+
+    const std::string topic_rows[4] = {
+        "     TOPIC                                     QUESTIONS   CORRECT   PERCENT",
+        "  Pre-Algebra & Elementary Algebra                 24         4       16.7   ",
+        "  Intermediate Algebra & Coordinate Geometry       21        12       57.1   ",
+        "  Plane Geometry & Trigonometry                    15        10       66.7   ",
+    };
+    const std::string item_rows[7] = {
+        "     ITEM                                      QUESTIONS   CORRECT   PERCENT",
+        "  Pre-Algebra                                      16         1        6.3   ",
+        "  Elementary Algebra                                8         3       37.5   ",
+        "  Intermediate Algebra                             12        12      100.0   ",
+        "  Coordinate Geometry                               9         0        0.0   ",
+        "  Plane Geometry                                   10         7       70.0   ",
+        "  Trigonometry                                      5         3       60.0   ",
+    };
+    // Window 0 shows the first 77 characters of each row, between its borders.
+    const auto shown = [&](int screen_row) { return pc.row_text(screen_row).substr(1, 77); };
+    const auto padded = [](std::string s) { return s + std::string(77 - s.size(), ' '); };
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(shown(8 + k), padded(topic_rows[k])) << k;
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(shown(13 + k), padded(item_rows[k])) << k;
+    EXPECT_EQ(pc.attribute(8, 6), 7);
+    EXPECT_EQ(pc.attribute(9, 3), 3);
+    EXPECT_EQ(pc.attribute(19, 73), 3);
+    EXPECT_EQ(pc.character(9, 78), 0xB3);  // the row stops at the border
+    EXPECT_EQ(pc.row_text(12).substr(1, 77), std::string(77, ' '));
+    EXPECT_EQ(pc.row_text(23).substr(1, 27), "<ESC> EXIT :  <F9> PRINT   ");
+    EXPECT_EQ(pc.attribute(23, 1), 7);
+}
+
+TEST_F(ScoreReport, EscEndsTheProgramAndOtherKeysDoNothing) {
+    const std::string report = first_report_screen();
+    type_keys({key::space, key::space, key::enter, key::f1, key::f8, key::up, key::backspace,
+               vpc::ascii_key('p'), key::escape});
+    EXPECT_EQ(run(), -99);
+    EXPECT_TRUE(pc.script_done());
+    EXPECT_EQ(pc.screen_text(), report);
+    EXPECT_EQ(pc.printed, "");
+    EXPECT_EQ(read_whole_file(score_file_name), score_file("Maria Lopez", fixture_answers));
+}
+
+TEST_F(ScoreReport, F9PrintsTheWholeReportAndComesBackToTheScreenUnchanged) {
+    const std::string report = first_report_screen();
+    type_keys({key::space, key::f9, key::escape});
+    EXPECT_EQ(run(), -99);
+    EXPECT_EQ(pc.printed, expected_report);
+    EXPECT_EQ(line_count(pc.printed), 23);
+    EXPECT_EQ(pc.printed.find('\r'), std::string::npos);
+    EXPECT_EQ(pc.printed.find('\f'), std::string::npos);
+    EXPECT_EQ(pc.screen_text(), report);
+
+    // Every F9 prints the report again.
+    pc = vpc::HeadlessBackend{};
+    type_keys({key::space, key::f9, key::f9, key::escape});
+    EXPECT_EQ(run(), -99);
+    EXPECT_EQ(pc.printed, expected_report + expected_report);
+}
+
+TEST_F(ScoreReport, ANameThatFillsItsBufferIsPrintedWithoutItsOwnLineEnd) {
+    write_file(score_file_name, score_file("ABCDEFGHIJKLMNOPQRSTUVW", fixture_answers));
+    type_keys({key::space, key::f9, key::escape});
+    EXPECT_EQ(run(), -99);
+    EXPECT_EQ(line_count(pc.printed), 22);
+    EXPECT_EQ(pc.printed.substr(37, 63),
+              "STUDENT: ABCDEFGHIJKLMNOPQRSTUVW\n\n   Total Questions      = 60\n");
+    const char* const rest = "   Questions Correct";
+    EXPECT_EQ(pc.printed.substr(pc.printed.find(rest)),
+              expected_report.substr(expected_report.find(rest)));
+}
+
+TEST_F(ScoreReport, APrinterThatIsNotReadyGetsItsMessageInWindow9) {
+    struct Case {
+        std::uint8_t status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0x80, " PRINTER NOT SELECTED"},
+        {0x10, "     PRINTER BUSY"},
+        {0x00, "     PRINTER BUSY"},  // busy is tested first
+    };
+    for (const Case& c : cases) {
+        pc = vpc::HeadlessBackend{};
+        pc.printer = c.status;
+        type_keys({key::space, key::f9});
+        run_to_wait();
+        const std::string message = c.message;
+        EXPECT_EQ(pc.row_text(21).substr(28, message.size()), message) << int{c.status};
+        EXPECT_EQ(pc.attribute(21, 29), 4);
+        EXPECT_EQ(pc.row_text(22).substr(28, 23), "<Space Bar to Continue>");
+        EXPECT_EQ(pc.row_text(20).substr(26, 29), std::string(29, ' '));  // the notice went
+        EXPECT_EQ(pc.character(19, 25), 0xDA);
+        EXPECT_EQ(pc.character(23, 55), 0xD9);
+        EXPECT_EQ(pc.printed, "");
+    }
+}
+
+TEST_F(ScoreReport, AfterThePrinterMessageTheSpaceBarBringsBackTheReport) {
+    const std::string report = first_report_screen();
+    pc.printer = 0x80;
+    type_keys({key::space, key::f9, key::escape, key::enter, key::space, key::f9, key::space,
+               key::escape});
+    EXPECT_EQ(run(), -99);
+    EXPECT_TRUE(pc.script_done());
+    EXPECT_EQ(pc.printed, "");
+    EXPECT_EQ(pc.screen_text(), report);
+}
+
+TEST_F(ScoreReport, AHangUpEndsTheProgramWithoutWritingAnything) {
+    pc.type(key::space);
+    pc.hangup();
+    EXPECT_EQ(run(), -99);
+    EXPECT_EQ(read_whole_file(score_file_name), score_file("Maria Lopez", fixture_answers));
+    EXPECT_EQ(pc.printed, "");
+}
+
+TEST_F(ScoreReport, StartUpFailuresAreFatal) {
+    struct Case {
+        const char* why;
+        int mode;
+        std::vector<const char*> removed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"40-column text", 1, {}, "ERROR : video must be in 80 column text mode MAIN"},
+        {"no help file", 3, {"zol_ms.hlp", "sm_zol.dat"}, "ERROR : can't open file HELP_FILE"},
+        {"no score file", 3, {"sm_zol.dat", "zm_zol.dat"}, "ERROR : can't open file READ_SCORES"},
+        {"no analysis table", 3, {"zm_zol.dat"}, "ERROR : can't open file READ_SCORES"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("zol_ms.hlp");
+        SetUp();
+        for (const char* name : c.removed)
+            std::filesystem::remove(name);
+        pc = vpc::HeadlessBackend{};
+        pc.mode = c.mode;
+        EXPECT_EQ(run(), 99) << c.why;
+        const std::string line = c.line;
+        // The lines start at the cursor: (0, 0) before any window, else window 0's (1, 1).
+        EXPECT_NE(pc.row_text(c.mode == 1 ? 0 : 1).find(line), std::string::npos) << c.why;
+        EXPECT_EQ(pc.row_text(2).substr(0, line.size()), line) << c.why;
+        EXPECT_EQ(pc.row_text(22).substr(0, line.size()), line) << c.why;
+    }
+}
+
+TEST_F(ScoreReport, TheShippedAnalysisTableHasARowForEveryTopic) {
+    const std::filesystem::path shipped = std::filesystem::path(ZOL_DATA_DIR) / "zm_zol.dat";
+    if (!std::filesystem::exists(shipped)) {
+        GTEST_SKIP() << "data/zm_zol.dat is not assembled yet (cmake --build B --target banks)";
+    }
+    const std::string table = read_whole_file(shipped.string());
+    const std::size_t digits = table.find("\r\n") + 2;
+    ASSERT_GE(table.size(), digits + 120);
+    const std::string keys = table.substr(digits, 60);
+    write_file("zm_zol.dat", table);
+    write_file(score_file_name, score_file("Ann Lee", keys));
+    type_keys({key::space, key::f9, key::escape});
+    EXPECT_EQ(run(), -99);
+    EXPECT_NE(pc.printed.find("   Percent Correct      = 100.0\n"), std::string::npos);
+    // Every topic has questions, all right, and the six topics hold all sixty.
+    int questions = 0;
+    for (int r = 14; r <= 19; ++r) {
+        const std::string row = pc.row_text(r);
+        EXPECT_EQ(row.substr(52, 2), row.substr(62, 2)) << r;
+        EXPECT_EQ(row.substr(70, 5), "100.0") << r;
+        questions += std::stoi(row.substr(52, 2));
+    }
+    EXPECT_EQ(questions, 60);
+}
+
+}  // namespace
