@@ -54,6 +54,7 @@ struct FailureCase {
     std::function<void()> spoil;  // run on the files once they are written
     std::vector<std::uint16_t> keys;
     const char* error_line;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Failures : public Program, public ::testing::WithParamInterface<FailureCase> {};

@@ -52,6 +52,7 @@ struct ChoiceCase {
     char answer;
     const char* my_choice;  // eight cells from column 24
     int colour;
+    friend void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Choices : public QuestionScreen, public ::testing::WithParamInterface<ChoiceCase> {};
@@ -129,6 +130,7 @@ struct GraphCase {
     int note_column;  // 0: no note
     const char* note;
     bool picture;
+    friend void PrintTo(const GraphCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Figures : public QuestionScreen, public ::testing::WithParamInterface<GraphCase> {};

@@ -14,6 +14,7 @@ struct NoMatchCase {
     const char* name;
     std::uint16_t mode_key;
     bool all_correct;  // otherwise every answer is wrong, skipped or missing
+    friend void PrintTo(const NoMatchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoMatchFromQuestionOne : public Walk, public ::testing::WithParamInterface<NoMatchCase> {};
@@ -89,6 +90,7 @@ struct ReviewCase {
     const char* name;
     std::uint16_t mode_key;
     const char* seen;
+    friend void PrintTo(const ReviewCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MissingAnswers : public Walk, public ::testing::WithParamInterface<ReviewCase> {};
@@ -148,6 +150,7 @@ struct DirectionCase {
     const char* name;
     std::uint16_t last_move;
     const char* seen;
+    friend void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DirectionAfterOptions : public Walk, public ::testing::WithParamInterface<DirectionCase> {};
