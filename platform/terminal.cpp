@@ -374,7 +374,7 @@ std::int64_t TerminalBackend::clock_milliseconds() {
         .count();
 }
 
-// Without a printer connected, the port reads as "not busy, not selected".
+// The printer port is the print spooler or the file named by ZOL_PRINTER (printer.cpp).
 std::uint8_t TerminalBackend::printer_status() {
     return printer_port_status();
 }
