@@ -1,0 +1,20 @@
+#include "analysis/analysis_run.h"
+#include "analysis/analysis_table.h"
+#include "analysis/report_text.h"
+#include "tests/fuzz/fuzz_machine.h"
+
+// The analysis table, then the counting and the report over a score record of every code.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz_folder();
+    write_input("zm_zol.dat", data, size);
+    on_machine(plain_windows, [] {
+        read_analysis_table();
+        for (int q = 0; q < 60; ++q)
+            analysis_run.scores.answers[static_cast<std::size_t>(q)] =
+                static_cast<std::int16_t>(q % 10);
+        clear_counts();
+        count_answers();
+        (void)report_bytes();
+    });
+    return 0;
+}
