@@ -83,7 +83,6 @@ int ask_question(int start_line) {
     run.header_line = start_line;
     run.header = read_record_header(line_at(start_line));
     const RecordHeader& h = run.header;
-    run.letter_set_offset = letter_set_offset(h.letter_set);
     run.hint_shown = false;
     run.solution_shown = false;
 

@@ -33,7 +33,6 @@ struct TutorialRun {
     // The question on the screen: its header and the two windows it may have open.
     int header_line = 0;
     RecordHeader header;
-    int letter_set_offset = 0;
     bool hint_shown = false;
     bool solution_shown = false;
     // Window 2 keeps a pointer to its title, so the text lives as long as the run.
