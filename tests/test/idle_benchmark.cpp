@@ -43,7 +43,7 @@ fs::path make_folder() {
             fs::copy_file(data / banks[b - 1], folder / banks[b - 1]);
         } else {
             write_bytes(folder / banks[b - 1], fixture_bank(b, 15, [](int) {
-                            return QuestionSpec{5, 0, 1, 0};
+                            return QuestionShape{5, 0, 1, 0};
                         }));
         }
     }

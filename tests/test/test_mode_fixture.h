@@ -45,7 +45,7 @@ class TestModeTest : public ::testing::Test {
     void write_banks(int last_file_records = 15) {
         for (int b = 1; b <= 4; ++b) {
             write_file(bank_file_names[b],
-                       fixture_bank(b, b == 4 ? last_file_records : 15, spec_of));
+                       fixture_bank(b, b == 4 ? last_file_records : 15, shape_of));
         }
     }
 
@@ -81,5 +81,5 @@ class TestModeTest : public ::testing::Test {
 
     ScratchFolder folder;
     vpc::HeadlessBackend pc;
-    std::function<QuestionSpec(int)> spec_of = [](int) { return QuestionSpec{}; };
+    std::function<QuestionShape(int)> shape_of = [](int) { return QuestionShape{}; };
 };

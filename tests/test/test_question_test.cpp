@@ -9,7 +9,7 @@ namespace {
 using QuestionScreen = TestModeTest;
 
 TEST_F(QuestionScreen, ShowsTheHeaderTheTextAndTheAnswerLines) {
-    spec_of = [](int) { return QuestionSpec{3, 0, 4, 1}; };
+    shape_of = [](int) { return QuestionShape{3, 0, 4, 1}; };
     write_banks();
     keys({key::space});
     pc.hangup();
@@ -37,7 +37,7 @@ TEST_F(QuestionScreen, ShowsTheHeaderTheTextAndTheAnswerLines) {
 }
 
 TEST_F(QuestionScreen, ALongerQuestionIsFollowedByAShorterOneWithoutLeftovers) {
-    spec_of = [](int n) { return QuestionSpec{n == 1 ? 15 : 1, n == 1 ? 3 : 0, 2, 0}; };
+    shape_of = [](int n) { return QuestionShape{n == 1 ? 15 : 1, n == 1 ? 3 : 0, 2, 0}; };
     write_banks();
     keys({key::space, key::enter});
     pc.hangup();
@@ -61,7 +61,7 @@ class AnswerEntry : public TestModeTest, public ::testing::WithParamInterface<An
 
 TEST_P(AnswerEntry, StoresTheConfirmedCodeOnly) {
     const AnswerCase& c = GetParam();
-    spec_of = [&c](int) { return QuestionSpec{2, 0, 1, c.letter_set}; };
+    shape_of = [&c](int) { return QuestionShape{2, 0, 1, c.letter_set}; };
     write_banks();
     write_scores_file("3600", codes(c.stored == '0' ? "" : std::string(1, c.stored)));
     keys({key::space});
@@ -234,7 +234,7 @@ class GraphKey : public TestModeTest, public ::testing::WithParamInterface<Graph
 TEST_P(GraphKey, AnnouncesTheFigureAndShowsItOnlyWhenItCan) {
     const GraphCase& c = GetParam();
     std::filesystem::copy_file(std::filesystem::path(ZOL_DATA_DIR) / "zolm01.g2", "zolm01.g2");
-    spec_of = [&c](int) { return QuestionSpec{2, c.graph_number, 1, 0}; };
+    shape_of = [&c](int) { return QuestionShape{2, c.graph_number, 1, 0}; };
     write_banks();
     pc.graphics = c.graphics;
     keys({key::space});
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QuestionScreen, AfterTheFigureTheQuestionScreenIsBackAsItWas) {
     std::filesystem::copy_file(std::filesystem::path(ZOL_DATA_DIR) / "zolm01.g2", "zolm01.g2");
-    spec_of = [](int) { return QuestionSpec{2, 1, 1, 0}; };
+    shape_of = [](int) { return QuestionShape{2, 1, 1, 0}; };
     write_banks();
     keys({key::space, key::right, key::f9});
     pc.hangup();
@@ -280,7 +280,7 @@ TEST_F(QuestionScreen, AfterTheFigureTheQuestionScreenIsBackAsItWas) {
 }
 
 TEST_F(QuestionScreen, AFigureWhoseFileIsMissingIsFatal) {
-    spec_of = [](int) { return QuestionSpec{2, 2, 1, 0}; };
+    shape_of = [](int) { return QuestionShape{2, 2, 1, 0}; };
     write_banks();
     keys({key::space, key::f9});
     EXPECT_EQ(run(), 99);
