@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "formats/menu_wait.h"
 #include "menu/menu.h"
 #include "support/program.h"
 #include "support/screen.h"
@@ -34,10 +33,7 @@ void display() {
     const std::int32_t start = calendar_time();
     const std::int64_t end_ms = (static_cast<std::int64_t>(start) + logo_seconds + 1) * 1000;
     while (calendar_time() <= start + logo_seconds) {
-        if (wait_key_for(static_cast<int>(end_ms - clock_milliseconds()))) {
-            // A key typed during the logo makes wait_key_for return at once from now on.
-            menu_wait_milliseconds(static_cast<int>(end_ms - clock_milliseconds()));
-        }
+        pause_milliseconds(static_cast<int>(end_ms - clock_milliseconds()));
     }
     set_video_mode(text_mode);
 }

@@ -147,6 +147,14 @@ bool wait_key(int timeout_ms) {
     return wait_for_input(timeout_ms < 0 ? 0 : timeout_ms);
 }
 
+void pause(int ms) {
+    const std::int64_t end = the_backend->clock_milliseconds() + ms;
+    for (std::int64_t now = the_backend->clock_milliseconds(); now < end;
+         now = the_backend->clock_milliseconds()) {
+        wait_for_input(static_cast<int>(end - now));
+    }
+}
+
 std::int32_t calendar_seconds() {
     return static_cast<std::int32_t>(the_backend->clock_milliseconds() / 1000);
 }

@@ -362,7 +362,7 @@ bool TerminalBackend::wait_input(Machine& machine, int timeout_ms) {
                 }
             }
         }
-        if (machine.keys.size() > before || !machine.keys.empty() || remaining == 0) {
+        if (machine.keys.size() > before || remaining == 0) {
             return true;
         }
     }

@@ -47,6 +47,9 @@ bool bios_key_waiting();
 // Waits until a key is waiting or the time has passed; true when a key is waiting.
 bool wait_key(int timeout_ms);
 
+// Waits the whole time, whatever is typed; keys typed meanwhile stay in the buffer.
+void pause(int ms);
+
 // The calendar clock.
 std::int32_t calendar_seconds();
 std::int64_t clock_milliseconds();

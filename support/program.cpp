@@ -70,4 +70,10 @@ int run_child_program(const char* path, const char* const* argv) {
     return vpc::run_child(path, argv);
 }
 
-std::uint8_t* graphics_buffer() { return vpc::video_segment(vpc::colour_segment); }
+std::uint8_t* graphics_buffer() {
+    return vpc::video_segment(vpc::colour_segment);
+}
+
+void pause_milliseconds(int ms) {
+    vpc::pause(ms);
+}

@@ -24,6 +24,9 @@ std::int64_t clock_milliseconds();
 // Waits for a key for at most timeout_ms; true when one is waiting (it is not taken).
 bool wait_key_for(int timeout_ms);
 
+// Blocks for the whole time without taking keys: what is typed meanwhile stays in the buffer.
+void pause_milliseconds(int ms);
+
 // DOS standard output, as printf would write it: "\n" becomes CR LF at the teletype.
 void standard_output(std::string_view text);
 
