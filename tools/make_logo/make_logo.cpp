@@ -15,13 +15,18 @@ namespace {
 constexpr int cyan = 1;
 constexpr int magenta = 2;
 constexpr int white = 3;
+constexpr int scrolled_rows = 8;
 
 class Canvas {
   public:
     Canvas() : bytes_(vpc::cga_buffer_size, 0) {}
 
+    // The menu writes a line feed on the bottom text row once the logo is on the screen, and
+    // the BIOS scrolls the picture up one text row (8 pixel rows) for it; the logo is drawn on
+    // the 192 rows that stay, stored 8 rows lower so that it ends up whole.
     void dot(int x, int y, int colour) {
-        if (x >= 0 && x < vpc::cga_width && y >= 0 && y < vpc::cga_height) {
+        y += scrolled_rows;
+        if (x >= 0 && x < vpc::cga_width && y >= scrolled_rows && y < vpc::cga_height) {
             vpc::cga_set_pixel(bytes_.data(), x, y, colour);
         }
     }
@@ -193,13 +198,13 @@ void draw_triangle(Canvas& canvas) {
 }
 
 void draw_logo(Canvas& canvas) {
-    canvas.frame(2, 2, 317, 197, cyan);
-    canvas.frame(6, 5, 313, 194, magenta);
+    canvas.frame(2, 2, 317, 189, cyan);
+    canvas.frame(6, 5, 313, 186, magenta);
     draw_title(canvas);
     draw_graph(canvas);
     draw_triangle(canvas);
     constexpr std::string_view motto = "MATHEMATICS PRACTICE";
-    canvas.text(centred_left(motto, 1), 178, motto, cyan);
+    canvas.text(centred_left(motto, 1), 172, motto, cyan);
 }
 
 }  // namespace
