@@ -89,6 +89,19 @@ constexpr GraphCaption graph_8[] = {
     {21, 0, "value of x fits these figures?"},
 };
 
+// Graph 9, question 42: the distance from a point to a line.
+constexpr GraphCaption graph_9[] = {
+    {3, 10, "        P(4,3)       "},
+    {12, 10, "O"},
+    {14, 30, "m"},
+    {5, 11, "y"},
+    {9, 11, "1 "},
+    {7, 20, "d"},
+    {9, 19, "Q  "},
+    {11, 28, "x "},
+    {20, 1, "m: x + 3y = 6. Find PQ (= d)."},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -109,6 +122,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_7;
         case 8:
             return graph_8;
+        case 9:
+            return graph_9;
         default:
             return {};
     }
