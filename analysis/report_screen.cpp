@@ -28,7 +28,8 @@ std::string two_digits(int n) {
 void show_summary() {
     const AnalysisRun& run = analysis_run;
     write_at(0, 1, "STUDENT: ", 7);
-    write_at(0, 11, run.scores.student_name, 3);
+    window_xy(0, 0, 11);
+    window_puts_text(0, run.scores.student_name, 3);
     write_at(2, 11, "Total Questions     = ", 7);
     write_at(2, 35, "60", 3);
     write_at(3, 11, "Questions Correct   = ", 7);

@@ -23,7 +23,8 @@ void write_header(const RecordHeader& h) {
     write_at(0, 0, 1, "QUESTION: ", 7);
     write_at(0, 0, 11, number, 3);
     write_at(0, 1, 1, "STUDENT: ", 7);
-    write_at(0, 1, 12, run.scores.student_name, 3);
+    window_xy(0, 1, 12);
+    window_puts_text(0, run.scores.student_name, 3);
     write_at(0, 1, 48, "MODE: ", 7);
     write_at(0, 1, 55, mode_blank, 3);
     write_at(0, 1, 55, mode_names[run.review_mode], 3);

@@ -20,7 +20,7 @@ void draw_menu(const OptionSet& options) {
     window_xy(0, 3, 0);
     window_puts(0, "STUDENT: ", 7);
     window_xy(0, 3, 9);
-    window_puts(0, menu_run.scores.student_name, 3);
+    window_puts_text(0, menu_run.scores.student_name, 3);
     for (int entry = 0; entry < 6; ++entry) {
         window_xy(0, bracket_row(entry), 22);
         window_puts(0, menu_line(entry), 7);

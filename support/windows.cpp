@@ -173,6 +173,20 @@ void window_puts(int n, const char* text, int attribute) {
     }
 }
 
+void window_puts_text(int n, const char* text, int attribute) {
+    WindowRecord& w = shown_record(n, "WINDOW_PUTS");
+    for (const char* p = text; *p != '\0' && *p != '\n'; ++p) {
+        const int row = w.top + w.cursor_row + 1;
+        const int col = w.left + w.cursor_col + 1;
+        if (col >= w.right || row >= w.bottom) {
+            break;
+        }
+        put_char_at(row, col, *p, attribute);
+        ++w.cursor_col;
+    }
+    window_xy(n, w.cursor_row, w.cursor_col);
+}
+
 int window_putchar(int n, char c, int attribute) {
     WindowRecord& w = shown_record(n, "WINDOW_PUTCHAR");
     WindowLibrary& lib = window_library;

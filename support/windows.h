@@ -46,6 +46,9 @@ void close_window(int n, int release);
 void clear_window(int n);
 void window_puts(int n, const char* text, int attribute);
 int window_putchar(int n, char c, int attribute);
+// Writes the student's own text (a name) as it stands: markup characters are shown, not obeyed,
+// so an "@" in a name cannot colour the rest of the screen; the text ends at its line feed.
+void window_puts_text(int n, const char* text, int attribute);
 int window_xy(int n, int row, int col);
 int window_getchx(int n);
 int window_getche(int n);

@@ -33,16 +33,6 @@ void draw_mark(int row, int position, char mark, int attribute) {
     window_putchar(0, mark, attribute);
 }
 
-// The name is the student's own text, written as typed: an "@" in it must not turn the rest of
-// the screen into accent colour, and its line feed is not part of what is shown.
-void write_student_name() {
-    const char* name = test_run.scores.student_name;
-    const std::size_t length = std::strcspn(name, "\n");
-    for (std::size_t k = 0; k < length; ++k) {
-        put_char_at(2, 13 + static_cast<int>(k), name[k], 3);
-    }
-}
-
 // The time up to the next change of the shown second: the loop sleeps until then unless a key
 // comes first, so the clock ticks every second while the processor stays idle.
 int milliseconds_to_next_second() {
@@ -199,7 +189,8 @@ int ask_test_question(int record_line) {
     write_at(0, 1, "QUESTION: ", 7);
     write_at(0, 11, number, 3);
     write_at(1, 1, "STUDENT: ", 7);
-    write_student_name();
+    window_xy(0, 1, 12);
+    window_puts_text(0, test_run.scores.student_name, 3);
     write_at(0, 48, "TOPIC: ", 7);
     write_at(0, 54, topic_name(header.topic_number), 3);
     write_at(2, 1, separator, 7);

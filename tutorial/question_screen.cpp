@@ -40,7 +40,7 @@ void write_header_rows() {
     window_xy(0, 1, 1);
     window_puts(0, "STUDENT: ", 7);
     window_xy(0, 1, 12);
-    window_puts(0, tutorial_run.scores.student_name, 3);
+    window_puts_text(0, tutorial_run.scores.student_name, 3);
     window_xy(0, 0, 48);
     window_puts(0, "TOPIC: ", 7);
     window_xy(0, 0, 54);

@@ -398,15 +398,16 @@ TEST_F(Menu, HelpShowsPageZeroAndPutsTheMenuBack) {
 }
 
 // The markup state is the program's: `@` in the name turns on the accent for all that follows.
-TEST_F(Menu, AnAtSignInTheNameTurnsOnTheAccent) {
+// The name is the student's own text: an "@" in it is shown and colours nothing.
+TEST_F(Menu, AnAtSignInTheNameIsShownAsTyped) {
     start_afresh(0, "Ann @Lee");
     pc.type(key::space);
     run_to_wait();
-    EXPECT_EQ(pc.row_text(4).substr(1, 17), "STUDENT: Ann Lee ");
+    EXPECT_EQ(pc.row_text(4).substr(1, 18), "STUDENT: Ann @Lee ");
     EXPECT_EQ(pc.attribute(4, 10), 3);
-    EXPECT_EQ(pc.attribute(4, 14), 0x0E);
-    EXPECT_EQ(pc.attribute(6, 27), 0x0E);
-    EXPECT_EQ(pc.attribute(23, 3), 0x0E);
+    EXPECT_EQ(pc.attribute(4, 15), 3);
+    EXPECT_EQ(pc.attribute(6, 27), 7);
+    EXPECT_NE(pc.attribute(23, 3), 0x0E);
 }
 
 // Records what the display showed while the logo was up.

@@ -189,3 +189,20 @@ TEST_F(Windows, KeyInputPullsACursorBelowTheInteriorBackByOneRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Windows, AStudentsOwnTextShowsItsMarkupCharactersAndStopsAtItsLineFeed) {
+    start(question_windows);
+    make_window(0, "", 0, 0, 3, 11, 1);
+    show_window(0);
+    window_puts_text(0, "J@ne {B}~2\n", 3);
+    EXPECT_EQ(row(1, 1, 10), "J@ne {B}~2");
+    EXPECT_EQ(attr(1, 2), 3);
+    EXPECT_EQ(window_library.highlight_mode, 0);
+    EXPECT_EQ(window_library.windows[0].cursor_row, 0);
+    window_puts(0, "x", 3);
+    EXPECT_EQ(row(1, 11, 1), "\xB3");  // the window clips at its edge as always
+}
+
+}  // namespace
