@@ -102,6 +102,16 @@ constexpr GraphCaption graph_9[] = {
     {20, 1, "m: x + 3y = 6. Find PQ (= d)."},
 };
 
+// Graph 10, question 47: an isosceles triangle between parallel lines m and n.
+constexpr GraphCaption graph_10[] = {
+    {6, 8, " m"},
+    {11, 8, " n"},
+    {5, 24, "x"},
+    {12, 18, "145\xF8 "},
+    {20, 1, "Lines m and n are parallel, and the two"},
+    {21, 1, "marked sides match. What is angle x?"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -124,6 +134,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_8;
         case 9:
             return graph_9;
+        case 10:
+            return graph_10;
         default:
             return {};
     }
