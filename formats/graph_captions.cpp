@@ -112,6 +112,23 @@ constexpr GraphCaption graph_10[] = {
     {21, 1, "marked sides match. What is angle x?"},
 };
 
+// Graph 21, with the solution of question 41: a 3-4-5 right triangle, sin A and tan B.
+// Code page 437 character 0xC4 draws the fraction bars.
+constexpr GraphCaption graph_21[] = {
+    {2, 20, "B"},
+    {9, 28, "A"},
+    {10, 19, "C"},
+    {5, 16, "3"},
+    {3, 5, "     BC"},
+    {4, 5, "sinA=\xC4\xC4"},
+    {5, 5, "     AB"},
+    {6, 5, "  = 3/5"},
+    {13, 25, "      AC"},
+    {14, 25, " tanB=\xC4\xC4"},
+    {15, 25, "      BC"},
+    {16, 25, "   = 4/3"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -136,6 +153,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_9;
         case 10:
             return graph_10;
+        case 21:
+            return graph_21;
         default:
             return {};
     }
