@@ -129,6 +129,14 @@ constexpr GraphCaption graph_21[] = {
     {16, 25, "   = 4/3"},
 };
 
+// Graph 22, with the solution of question 51: an inscribed and a central angle.
+constexpr GraphCaption graph_22[] = {
+    {14, 15, "C"},
+    {8, 16, "A"},
+    {8, 24, "B"},
+    {10, 19, "O"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -155,6 +163,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_10;
         case 21:
             return graph_21;
+        case 22:
+            return graph_22;
         default:
             return {};
     }
