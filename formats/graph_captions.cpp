@@ -137,6 +137,16 @@ constexpr GraphCaption graph_22[] = {
     {10, 19, "O"},
 };
 
+// Graph 23, with the solution of question 56: the perpendicular bisector of a segment.
+constexpr GraphCaption graph_23[] = {
+    {2, 15, "y"},
+    {7, 19, "(2, 7)"},
+    {12, 28, "(11,2)"},
+    {13, 22, "R"},
+    {10, 18, "d"},
+    {9, 24, "M"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -165,6 +175,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_21;
         case 22:
             return graph_22;
+        case 23:
+            return graph_23;
         default:
             return {};
     }
