@@ -1,0 +1,118 @@
+// A student's folder for running the real programs: the shipped help files, pictures and logo,
+// and the question banks and analysis table as shipped. Until the banks are assembled into
+// data/, small stand-in banks are written instead: every question has a figure (graph 1 for the
+// first of each file), so F9 reaches the picture reader on any question.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace suite {
+
+namespace fs = std::filesystem;
+
+inline void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh score file, as the name entry writes it.
+inline std::string fresh_score_bytes(const std::string& name = "Robin") {
+    return name + "\r\n3600\r\n3600\r\n0\r\n99\r\n" + std::string(60, '0');
+}
+
+// Fifteen records of question file `bank` (1 to 4), each with a figure and a hint.
+inline std::string stand_in_bank(int bank) {
+    std::string header = "   ";
+    std::string body;
+    for (int j = 0; j < 15; ++j) {
+        const int n = (bank - 1) * 15 + j + 1;
+        header += "  6";
+        char line[80];
+        // text 3, solution 1, hint 1, answer 2, number, key row 2 and column 9, graph, topic, set
+        std::snprintf(line, sizeof line, "%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d\r\n", 3, 1, 1, 2, n, 2, 9,
+                      j == 0 ? 1 : 1 + j % 10, 1 + j % 6, n % 2);
+        body += line;
+        std::snprintf(line, sizeof line, "Stand-in question %02d: which is two?\r\n", n);
+        body += line;
+        body += "\r\n";
+        body += n % 2 == 0 ? "  A) 1   B) 2   C) 3   D) 4   E) 5\r\n"
+                           : "  F) 1   G) 2   H) 3   J) 4   K) 5\r\n";
+        body += "Two is the second choice.\r\nCount to two.\r\n";
+    }
+    return header + "\r\nstand-in bank\r\n" + body;
+}
+
+inline std::string stand_in_analysis_table() {
+    std::string keys(60, '2');
+    std::string topics;
+    for (int n = 1; n <= 60; ++n)
+        topics += static_cast<char>('1' + (n - 1) % 6);
+    return "stand-in table\r\n" + keys + topics + "\r\n";
+}
+
+inline const char* const bank_names[4] = {"zolm05.dat", "zolm06.dat", "zolm07.dat", "zolm08.dat"};
+
+inline bool shipped_banks_present() {
+    const fs::path data = ZOL_DATA_DIR;
+    for (const char* name : bank_names) {
+        if (!fs::exists(data / name))
+            return false;
+    }
+    return fs::exists(data / "zm_zol.dat");
+}
+
+// Copies every data file the programs read into `folder`, with a fresh score file.
+inline void fill_folder(const fs::path& folder) {
+    const fs::path data = ZOL_DATA_DIR;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+        if (entry.is_regular_file()) {
+            fs::copy_file(entry.path(), folder / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    if (!shipped_banks_present()) {
+        for (int b = 1; b <= 4; ++b)
+            write_bytes(folder / bank_names[b - 1], stand_in_bank(b));
+        write_bytes(folder / "zm_zol.dat", stand_in_analysis_table());
+    }
+    // The stand-in banks name figures 1 to 10; any the data folder lacks are blank pictures.
+    for (int g = 1; g <= 10; ++g) {
+        char name[16];
+        std::snprintf(name, sizeof name, "zolm%02d.g2", g);
+        if (!fs::exists(folder / name))
+            write_bytes(folder / name, "");
+    }
+    write_bytes(folder / "sm_zol.dat", fresh_score_bytes());
+}
+
+// A fresh temporary folder, removed with the object.
+class TemporaryFolder {
+  public:
+    explicit TemporaryFolder(const char* stem = "zol-robust") {
+        std::string pattern =
+            (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+}  // namespace suite
