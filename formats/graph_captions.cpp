@@ -147,6 +147,15 @@ constexpr GraphCaption graph_23[] = {
     {9, 24, "M"},
 };
 
+// Graph 24, with the solution of question 59: a point inside a triangle, one side extended.
+constexpr GraphCaption graph_24[] = {
+    {7, 26, "B"},
+    {13, 26, "C"},
+    {10, 20, "A"},
+    {8, 22, "E"},
+    {10, 24, "D"},
+};
+
 }  // namespace
 
 std::span<const GraphCaption> graph_captions(int graph_number) {
@@ -177,6 +186,8 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return graph_22;
         case 23:
             return graph_23;
+        case 24:
+            return graph_24;
         default:
             return {};
     }
