@@ -47,10 +47,8 @@ constexpr GraphCaption graph_4[] = {
 
 // Graph 5, question 12: parallelogram ABCD in the coordinate plane.
 constexpr GraphCaption graph_5[] = {
-    {5, 12, "A(3,4)              B"},
-    {9, 31, "BC = 5"},
-    {12, 7, "D(0,0)              C"},
-    {19, 0, "B(18,4) and C(15,0): find the area of"},
+    {5, 12, "A(3,4)              B"}, {9, 31, "BC = 5"},
+    {12, 7, "D(0,0)              C"}, {19, 0, "B(18,4) and C(15,0): find the area of"},
     {20, 0, "ABCD, in units\xFD"},
 };
 
@@ -69,10 +67,10 @@ constexpr GraphCaption graph_7[] = {
     {5, 13, "r"},
     {12, 8, "      |<- 100 m ->|    "},
     {17, 5, "Two straight sides, each 100 m"},
-    {18, 5, "long, join two semicircular ends"},
-    {19, 5, "of radius r = 36 m. Laps start"},
-    {20, 5, "and end at A. What is the length"},
-    {21, 5, "of a lap to the nearest m?"},
+    {18, 5, "long, join the two semicircular"},
+    {19, 5, "ends, of radius r = 36 m. A lap"},
+    {20, 5, "runs from A around to A. What is"},
+    {21, 5, "its length, nearest meter?"},
 };
 
 // Graph 8, question 35: segment AC with its midpoint B, and segment DE.
@@ -99,7 +97,7 @@ constexpr GraphCaption graph_9[] = {
     {7, 20, "d"},
     {9, 19, "Q  "},
     {11, 28, "x "},
-    {20, 1, "m: x + 3y = 6. Find PQ (= d)."},
+    {20, 1, "Line m: x + 3y = 6. Find PQ."},
 };
 
 // Graph 10, question 47: an isosceles triangle between parallel lines m and n.
@@ -115,18 +113,12 @@ constexpr GraphCaption graph_10[] = {
 // Graph 21, with the solution of question 41: a 3-4-5 right triangle, sin A and tan B.
 // Code page 437 character 0xC4 draws the fraction bars.
 constexpr GraphCaption graph_21[] = {
-    {2, 20, "B"},
-    {9, 28, "A"},
-    {10, 19, "C"},
-    {5, 16, "3"},
-    {3, 5, "     BC"},
-    {4, 5, "sinA=\xC4\xC4"},
-    {5, 5, "     AB"},
-    {6, 5, "  = 3/5"},
-    {13, 25, "      AC"},
-    {14, 25, " tanB=\xC4\xC4"},
-    {15, 25, "      BC"},
-    {16, 25, "   = 4/3"},
+    {2, 20, "B"},         {9, 28, "A"},
+    {10, 19, "C"},        {5, 16, "3"},
+    {3, 5, "     BC"},    {4, 5, "sinA=\xC4\xC4"},
+    {5, 5, "     AB"},    {6, 5, "  = 3/5"},
+    {13, 25, "      AC"}, {14, 25, " tanB=\xC4\xC4"},
+    {15, 25, "      BC"}, {16, 25, "   = 4/3"},
 };
 
 // Graph 22, with the solution of question 51: an inscribed and a central angle.
@@ -139,21 +131,12 @@ constexpr GraphCaption graph_22[] = {
 
 // Graph 23, with the solution of question 56: the perpendicular bisector of a segment.
 constexpr GraphCaption graph_23[] = {
-    {2, 15, "y"},
-    {7, 19, "(2, 7)"},
-    {12, 28, "(11,2)"},
-    {13, 22, "R"},
-    {10, 18, "d"},
-    {9, 24, "M"},
+    {2, 15, "y"}, {7, 19, "(2, 7)"}, {12, 28, "(11,2)"}, {13, 22, "R"}, {10, 18, "d"}, {9, 24, "M"},
 };
 
 // Graph 24, with the solution of question 59: a point inside a triangle, one side extended.
 constexpr GraphCaption graph_24[] = {
-    {7, 26, "B"},
-    {13, 26, "C"},
-    {10, 20, "A"},
-    {8, 22, "E"},
-    {10, 24, "D"},
+    {7, 26, "B"}, {13, 26, "C"}, {10, 20, "A"}, {8, 22, "E"}, {10, 24, "D"},
 };
 
 }  // namespace
