@@ -49,7 +49,9 @@ class AfterTheTest : public Journey {
         // The correct letter stands out in the question's own list of choices.
         const int r = 5 + question(n).header.key_row;
         const int c = 2 + question(n).header.key_column;
-        EXPECT_TRUE(s.shows(r, c, std::string(1, letter(n, k)) + " ", 0x70)) << s.dump();
+        if (r < 18) {  // below that the choice windows would cover it
+            EXPECT_TRUE(s.shows(r, c, std::string(1, letter(n, k)) + " ", 0x70)) << s.dump();
+        }
         EXPECT_TRUE(s.shows(22, 1, " <SPACE BAR> CONTINUE", 7));
         EXPECT_TRUE(
             s.shows(23, 1, " <ESC> OPTIONS :  <F1> HELP :  <F3> PREVIOUS :  <F5> SOLUTION", 7));
