@@ -71,8 +71,9 @@ inline bool shipped_banks_present() {
     return fs::exists(data / "zm_zol.dat");
 }
 
-// Copies every data file the programs read into `folder`, with a fresh score file.
-inline void fill_folder(const fs::path& folder) {
+// Copies every data file the programs read into `folder`, with a fresh score file; the
+// stand-in banks instead of the shipped ones when asked, or when none are shipped yet.
+inline void fill_folder(const fs::path& folder, bool stand_in_banks = false) {
     const fs::path data = ZOL_DATA_DIR;
     for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
         if (entry.is_regular_file()) {
@@ -80,9 +81,11 @@ inline void fill_folder(const fs::path& folder) {
                           fs::copy_options::overwrite_existing);
         }
     }
-    if (!shipped_banks_present()) {
+    if (stand_in_banks || !shipped_banks_present()) {
         for (int b = 1; b <= 4; ++b)
             write_bytes(folder / bank_names[b - 1], stand_in_bank(b));
+    }
+    if (!fs::exists(folder / "zm_zol.dat")) {
         write_bytes(folder / "zm_zol.dat", stand_in_analysis_table());
     }
     // The stand-in banks name figures 1 to 10; any the data folder lacks are blank pictures.
