@@ -218,7 +218,11 @@ void TerminalBackend::draw_cell(int row, int column, std::uint8_t c, std::uint8_
     if (colour_) {
         const int foreground = attribute & 0x0F;
         const int background = (attribute >> 4) & 0x07;
-        pair = pair_for(sixteen_colours_, foreground, background);
+        // Light grey on black, most of every screen, is curses' own pair 0: curses puts the
+        // terminal back to pair 0 after every update, which then costs no colour change.
+        pair = foreground == 7 && background == 0
+                   ? 0
+                   : pair_for(sixteen_colours_, foreground, background);
         if (!sixteen_colours_ && (foreground & 8) != 0) {
             attrs |= A_BOLD;
         }
