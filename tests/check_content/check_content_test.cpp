@@ -1,0 +1,126 @@
+// The shipped content passes the checker, and a fixture broken in each way fails it with a
+// message that names the place.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/common/scratch_folder.h"
+#include "tools/check_content/content_check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Content : public ::testing::Test {
+  public:
+    // The folder a user gets: the banks assembled from the question sources, the rest as shipped.
+    void SetUp() override {
+        const fs::path data = ZOL_DATA_DIR;
+        for (const auto& entry : fs::directory_iterator(data)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".hlp" || ext == ".g2" || ext == ".pic")
+                fs::copy_file(entry.path(), folder.path() / entry.path().filename());
+        }
+        const std::string command = std::string(ZOL_MAKE_BANK) + " " +
+                                    (data / "questions").string() + " " + folder.path().string();
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string problems() {
+        std::string all;
+        for (const ContentProblem& p : check_content(folder.path().string()))
+            all += describe(p) + "\n";
+        return all;
+    }
+
+    void replace(const std::string& file, const std::string& from, const std::string& to) {
+        std::string text = read_whole_file(file);
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        write_file(file, text);
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(Content, TheShippedContentIsInOrder) {
+    EXPECT_EQ(problems(), "");
+}
+
+// The header line of question 1, the first record of bank 1 (line 3 of the file).
+std::string first_header() {
+    const std::string bank = read_whole_file("zolm05.dat");
+    const std::size_t line3 = bank.find("\r\n", bank.find("\r\n") + 2) + 2;
+    return bank.substr(line3, 30);
+}
+
+struct Breakage {
+    const char* what;
+    void (*apply)(Content& content);
+    const char* message;
+};
+
+void PrintTo(const Breakage& b, std::ostream* os) {
+    *os << b.what;
+}
+
+class Broken : public Content, public ::testing::WithParamInterface<Breakage> {
+  public:
+    void change_header(int column, const char* field) {
+        const std::string header = first_header();
+        std::string changed = header;
+        changed.replace(static_cast<std::size_t>(column), 3, field);
+        replace("zolm05.dat", header, changed);
+    }
+    using Content::replace;
+};
+
+TEST_P(Broken, TheCheckerNamesTheFault) {
+    GetParam().apply(*static_cast<Content*>(this));
+    const std::string found = problems();
+    EXPECT_NE(found.find(GetParam().message), std::string::npos) << found;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Broken,
+    ::testing::Values(
+        Breakage{"question number",
+                 [](Content& c) { static_cast<Broken&>(c).change_header(12, "  7"); },
+                 "zolm05.dat:3: question 1: question_number is 7, its place makes it 1"},
+        Breakage{"letter set", [](Content& c) { static_cast<Broken&>(c).change_header(27, "  1"); },
+                 "zolm05.dat:3: question 1: letter_set must be 0 (A-E) for an odd question"},
+        Breakage{"key position",
+                 [](Content& c) { static_cast<Broken&>(c).change_header(18, " 40"); },
+                 "question 1: the key position shows"},
+        Breakage{"hint count", [](Content& c) { static_cast<Broken&>(c).change_header(6, "  9"); },
+                 "question 1: hint_lines must be 1 to 4"},
+        Breakage{"record length",
+                 [](Content& c) {
+                     const std::string bank = read_whole_file("zolm05.dat");
+                     c.replace("zolm05.dat", bank.substr(0, 6), bank.substr(0, 3) + " 99");
+                 },
+                 "zolm05.dat:3: question 1: the record has 99 lines"},
+        Breakage{"long line",
+                 [](Content& c) {
+                     c.replace("zolm05.dat", "\r\n   A ", "\r\n" + std::string(70, 'x') + "   A ");
+                 },
+                 "question 1: the line is longer than 73 characters"},
+        Breakage{"analysis table", [](Content& c) { c.replace("zm_zol.dat", "\r\n", "\r\n9"); },
+                 "zm_zol.dat:2: question 1: the answer key is 9"},
+        Breakage{"help markup", [](Content& c) { c.replace("zol_m.hlp", "\r\n", "\r\n@unclosed"); },
+                 "zol_m.hlp:2: markup"},
+        Breakage{"help width",
+                 [](Content& c) { c.replace("zol_mx.hlp", "\r\n", "\r\n" + std::string(72, 'w')); },
+                 "zol_mx.hlp:2: the line does not fit the help window's 71 columns"},
+        Breakage{"help index", [](Content& c) { c.replace("zol_mt.hlp", "  2", " 88"); },
+                 "zol_mt.hlp:1: page 0 runs from line 88"},
+        Breakage{"missing picture", [](Content&) { fs::remove("zolm01.g2"); },
+                 "zolm01.g2: a question uses this figure, but the picture file is missing"}),
+    [](const ::testing::TestParamInfo<Breakage>& param) {
+        return "case" + std::to_string(param.index);
+    });
+
+}  // namespace
