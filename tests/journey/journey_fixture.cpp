@@ -138,6 +138,7 @@ void Journey::SetUp() {
 }
 
 void Journey::start(const std::string& graphics) {
+    graphics_ = graphics;
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string command = "cd '" + folder_.path().string() + "' && env ZOL_HOME='" +
                                 home_.string() + "' ZOL_PRINTER='" + printer_.string() +
@@ -272,6 +273,17 @@ void Journey::test_question(int n) {
     EXPECT_TRUE(
         s.shows(23, 1, " <ESC> EXIT :  <F1> HELP :  <F3> PREVIOUS :  <F7> TIMER :  <F8> STATUS", 7))
         << s.dump();
+    // A figure is offered where pictures can be shown, else the manual is named.
+    const int note_row = q.header.text_lines + 5;
+    if (q.header.graph_number >= 1 && q.header.graph_number <= 19) {
+        if (graphics_ == "none") {
+            EXPECT_TRUE(s.shows(note_row, 27, " (SEE MANUAL for GRAPH) ", 13)) << s.dump();
+        } else {
+            EXPECT_TRUE(s.shows(note_row, 33, " <F9> GRAPH ", 13)) << s.dump();
+        }
+    } else {
+        EXPECT_EQ(s.row(note_row).find("GRAPH"), std::string::npos) << s.dump();
+    }
     // The first line of the text, where it holds no markup, in cyan.
     const std::string first = q.text.empty() ? "" : q.text[0];
     if (first.find_first_of("{}@~") == std::string::npos && !first.empty()) {

@@ -77,5 +77,6 @@ class Journey : public ::testing::Test {
     std::filesystem::path printer_;
     std::filesystem::path status_;
     QuestionSet questions_;
+    std::string graphics_;
     std::unique_ptr<TerminalSession> terminal_;
 };
