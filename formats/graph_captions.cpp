@@ -2,6 +2,9 @@
 
 namespace {
 
+// One entry per line, in the order the captions are written.
+// clang-format off
+
 // Graph 1, question 8: parallel lines m and n in the coordinate plane.
 constexpr GraphCaption graph_1[] = {
     {6, 8, " m"},
@@ -47,8 +50,10 @@ constexpr GraphCaption graph_4[] = {
 
 // Graph 5, question 12: parallelogram ABCD in the coordinate plane.
 constexpr GraphCaption graph_5[] = {
-    {5, 12, "A(3,4)              B"}, {9, 31, "BC = 5"},
-    {12, 7, "D(0,0)              C"}, {19, 0, "B(18,4) and C(15,0): find the area of"},
+    {5, 12, "A(3,4)              B"},
+    {9, 31, "BC = 5"},
+    {12, 7, "D(0,0)              C"},
+    {19, 0, "B(18,4) and C(15,0): find the area of"},
     {20, 0, "ABCD, in units\xFD"},
 };
 
@@ -113,12 +118,18 @@ constexpr GraphCaption graph_10[] = {
 // Graph 21, with the solution of question 41: a 3-4-5 right triangle, sin A and tan B.
 // Code page 437 character 0xC4 draws the fraction bars.
 constexpr GraphCaption graph_21[] = {
-    {2, 20, "B"},         {9, 28, "A"},
-    {10, 19, "C"},        {5, 16, "3"},
-    {3, 5, "     BC"},    {4, 5, "sinA=\xC4\xC4"},
-    {5, 5, "     AB"},    {6, 5, "  = 3/5"},
-    {13, 25, "      AC"}, {14, 25, " tanB=\xC4\xC4"},
-    {15, 25, "      BC"}, {16, 25, "   = 4/3"},
+    {2, 20, "B"},
+    {9, 28, "A"},
+    {10, 19, "C"},
+    {5, 16, "3"},
+    {3, 5, "     BC"},
+    {4, 5, "sinA=\xC4\xC4"},
+    {5, 5, "     AB"},
+    {6, 5, "  = 3/5"},
+    {13, 25, "      AC"},
+    {14, 25, " tanB=\xC4\xC4"},
+    {15, 25, "      BC"},
+    {16, 25, "   = 4/3"},
 };
 
 // Graph 22, with the solution of question 51: an inscribed and a central angle.
@@ -131,13 +142,24 @@ constexpr GraphCaption graph_22[] = {
 
 // Graph 23, with the solution of question 56: the perpendicular bisector of a segment.
 constexpr GraphCaption graph_23[] = {
-    {2, 15, "y"}, {7, 19, "(2, 7)"}, {12, 28, "(11,2)"}, {13, 22, "R"}, {10, 18, "d"}, {9, 24, "M"},
+    {2, 15, "y"},
+    {7, 19, "(2, 7)"},
+    {12, 28, "(11,2)"},
+    {13, 22, "R"},
+    {10, 18, "d"},
+    {9, 24, "M"},
 };
 
 // Graph 24, with the solution of question 59: a point inside a triangle, one side extended.
 constexpr GraphCaption graph_24[] = {
-    {7, 26, "B"}, {13, 26, "C"}, {10, 20, "A"}, {8, 22, "E"}, {10, 24, "D"},
+    {7, 26, "B"},
+    {13, 26, "C"},
+    {10, 20, "A"},
+    {8, 22, "E"},
+    {10, 24, "D"},
 };
+
+// clang-format on
 
 }  // namespace
 

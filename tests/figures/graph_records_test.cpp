@@ -1,0 +1,151 @@
+// apply_graph_records stores the records of a picture file as load_graph does, and
+// make_graph_records writes what the figure compiler ships.
+#include "formats/graph_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/cga.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void add_record(Bytes& data, unsigned offset, std::uint8_t value) {
+    data.push_back(static_cast<std::uint8_t>(offset & 0xFF));
+    data.push_back(static_cast<std::uint8_t>(offset >> 8));
+    data.push_back(value);
+}
+
+class GraphRecords : public ::testing::Test {
+  protected:
+    // A buffer that starts with a pattern, so that a record writing the wrong byte shows.
+    GraphRecords() : buffer(vpc::cga_buffer_size, 0x5A) {}
+
+    void apply(const Bytes& data) { apply_graph_records(data.data(), data.size(), buffer.data()); }
+
+    Bytes buffer;
+};
+
+TEST_F(GraphRecords, EachRecordSetsTheByteAtItsOffsetLowByteFirst) {
+    Bytes data;
+    add_record(data, 0x0000, 0x11);
+    add_record(data, 0x1234, 0x22);  // low byte 0x34 first: offset 0x1234, not 0x3412
+    add_record(data, 0x2000, 0x33);  // first byte of the odd scan lines
+    add_record(data, 0x3FFF, 0x44);  // last byte of the buffer
+    apply(data);
+    EXPECT_EQ(buffer[0x0000], 0x11);
+    EXPECT_EQ(buffer[0x1234], 0x22);
+    EXPECT_EQ(buffer[0x3412], 0x5A);
+    EXPECT_EQ(buffer[0x2000], 0x33);
+    EXPECT_EQ(buffer[0x3FFF], 0x44);
+    EXPECT_EQ(buffer[0x0001], 0x5A);
+    EXPECT_EQ(buffer[0x1FFF], 0x5A);
+}
+
+TEST_F(GraphRecords, ALaterRecordForTheSameOffsetWins) {
+    Bytes data;
+    add_record(data, 0x0100, 0xAA);
+    add_record(data, 0x0101, 0x01);
+    add_record(data, 0x0100, 0xBB);
+    add_record(data, 0x0100, 0x00);  // a later 0 clears what an earlier record set
+    add_record(data, 0x0101, 0xCC);
+    apply(data);
+    EXPECT_EQ(buffer[0x0100], 0x00);
+    EXPECT_EQ(buffer[0x0101], 0xCC);
+}
+
+// The buffer is handed over with guard bytes behind it: a record just past the end must not
+// reach them.
+TEST_F(GraphRecords, OffsetsOutsideTheBufferAreIgnored) {
+    Bytes data;
+    add_record(data, 0x4000, 0x77);
+    add_record(data, 0x4001, 0x77);
+    add_record(data, 0x8123, 0x77);
+    add_record(data, 0xFFFF, 0x77);
+    add_record(data, 0x0010, 0x66);  // records after them still count
+    Bytes guarded(vpc::cga_buffer_size + 16, 0x5A);
+    apply_graph_records(data.data(), data.size(), guarded.data());
+    EXPECT_EQ(guarded[0x0010], 0x66);
+    for (std::size_t i = 0; i < guarded.size(); ++i) {
+        if (i != 0x0010) {
+            ASSERT_EQ(guarded[i], 0x5A) << "offset " << i;
+        }
+    }
+}
+
+TEST_F(GraphRecords, ATrailingPartialRecordIsIgnored) {
+    for (std::size_t extra : {1u, 2u}) {
+        Bytes data;
+        add_record(data, 0x0020, 0x99);
+        data.push_back(0x30);
+        if (extra == 2) {
+            data.push_back(0x00);
+        }
+        buffer.assign(vpc::cga_buffer_size, 0x5A);
+        apply(data);
+        EXPECT_EQ(buffer[0x0020], 0x99) << extra << " extra bytes";
+        EXPECT_EQ(buffer[0x0030], 0x5A) << extra << " extra bytes";
+        EXPECT_EQ(buffer[0x3000], 0x5A) << extra << " extra bytes";
+    }
+}
+
+TEST_F(GraphRecords, NoDataLeavesTheBufferAlone) {
+    apply_graph_records(nullptr, 0, buffer.data());
+    EXPECT_EQ(buffer, Bytes(vpc::cga_buffer_size, 0x5A));
+}
+
+// Record 16000 is the last one read; the 16001st and later are never stored, even when they
+// would change a byte that an earlier record set.
+TEST_F(GraphRecords, OnlyTheFirst16000RecordsAreUsed) {
+    ASSERT_EQ(graph_record_limit, 16000u);
+    Bytes data;
+    for (unsigned r = 0; r < 15999; ++r) {
+        add_record(data, r % 0x1000, 0x01);
+    }
+    add_record(data, 0x2100, 0xEE);  // record 16000
+    add_record(data, 0x2200, 0xDD);  // record 16001
+    apply(data);
+    EXPECT_EQ(buffer[0x2100], 0xEE);
+    EXPECT_EQ(buffer[0x2200], 0x5A);
+
+    add_record(data, 0x0000, 0xDD);  // record 16002, over a byte set earlier
+    buffer.assign(vpc::cga_buffer_size, 0x5A);
+    apply(data);
+    EXPECT_EQ(buffer[0x2100], 0xEE);
+    EXPECT_EQ(buffer[0x2200], 0x5A);
+    EXPECT_EQ(buffer[0x0000], 0x01);
+}
+
+TEST(MakeGraphRecords, WritesOneRecordForEveryNonZeroByteInOffsetOrder) {
+    Bytes picture(vpc::cga_buffer_size, 0);
+    picture[0x3F3F] = 0x03;
+    picture[0x0000] = 0xC0;
+    picture[0x0150] = 0x55;
+    picture[0x2000] = 0xFF;
+    const Bytes records = make_graph_records(picture.data());
+    Bytes expected;
+    add_record(expected, 0x0000, 0xC0);
+    add_record(expected, 0x0150, 0x55);
+    add_record(expected, 0x2000, 0xFF);
+    add_record(expected, 0x3F3F, 0x03);
+    EXPECT_EQ(records, expected);
+    EXPECT_TRUE(make_graph_records(Bytes(vpc::cga_buffer_size, 0).data()).empty());
+}
+
+// What the compiler writes, loaded onto a freshly cleared screen, is the picture it drew.
+TEST(MakeGraphRecords, RecordsLoadBackIntoTheSamePicture) {
+    Bytes picture(vpc::cga_buffer_size, 0);
+    for (int x = 0; x < vpc::cga_width; x += 7) {
+        vpc::cga_set_pixel(picture.data(), x, (x * 3) % vpc::cga_height, 1 + x % 3);
+        vpc::cga_set_pixel(picture.data(), x, vpc::cga_height - 1, 2);
+    }
+    const Bytes records = make_graph_records(picture.data());
+    Bytes loaded(vpc::cga_buffer_size, 0);
+    apply_graph_records(records.data(), records.size(), loaded.data());
+    EXPECT_EQ(loaded, picture);
+}
+
+}  // namespace
