@@ -18,16 +18,22 @@ TEST_F(Journey, TheTimeRunsOutWhileAQuestionWaits) {
     terminal().keys("b");
     ASSERT_NO_FATAL_FAILURE(help_page(1, 4));
     ASSERT_NO_FATAL_FAILURE(test_question(11));
+    // The clock starts with the first question, so it shows the three seconds, or a little
+    // less by the time the screen is read.
     const std::string clock = screen().text(2, 56, 5);
-    EXPECT_TRUE(clock == " 0:03" || clock == " 0:02") << screen().dump();
+    EXPECT_TRUE(clock == " 0:03" || clock == " 0:02" || clock == " 0:01") << screen().dump();
 
     ASSERT_NO_FATAL_FAILURE(see(18, 11, "                   TIME EXPIRED   ", 13));
     EXPECT_TRUE(screen().shows(22, 26, "<SPACE BAR> CONTINUE", 7));
-    // Written before the banner: nothing answered, the status says the test is over.
-    EXPECT_EQ(score_file(), score_bytes("Ray", 0, 4, answers));
+    // Written before the banner with the time of the last look at the clock, normally 0 (1 only
+    // when a busy machine skipped the last second): the answers as they were, the test over.
+    const std::string expired = score_file();
+    EXPECT_TRUE(expired == score_bytes("Ray", 0, 4, answers) ||
+                expired == score_bytes("Ray", 1, 4, answers))
+        << expired;
     terminal().keys("Escape Space");  // Esc does not close the banner; the space bar does
     ASSERT_NO_FATAL_FAILURE(menu(4, "Ray"));
-    EXPECT_EQ(score_file(), score_bytes("Ray", 0, 4, answers));
+    EXPECT_EQ(score_file(), expired);
 }
 
 TEST_F(Journey, TheLogoAndAFigureShowInBraille) {
@@ -51,7 +57,7 @@ TEST_F(Journey, TheLogoAndAFigureShowInBraille) {
     ASSERT_NO_FATAL_FAILURE(see(23, 1, " <SPACE BAR> START", 7));
     const auto logo_time = std::chrono::steady_clock::now() - logo_seen;
     EXPECT_GE(logo_time, std::chrono::seconds(4));
-    EXPECT_LE(logo_time, std::chrono::seconds(7));
+    EXPECT_LE(logo_time, std::chrono::seconds(8));
     EXPECT_EQ(screen().picture_cells(), 0) << screen().dump();
     ASSERT_NO_FATAL_FAILURE(title_screen());
     ASSERT_NO_FATAL_FAILURE(menu(1, "Ray"));

@@ -10,7 +10,7 @@
 namespace {
 
 // A finished test in which every third question is right, the next wrong, the next skipped.
-class AfterTheTest : public Journey {
+class ReviewJourney : public Journey {
   protected:
     void SetUp() override {
         Journey::SetUp();
@@ -76,7 +76,7 @@ class AfterTheTest : public Journey {
     std::string scores;
 };
 
-TEST_F(AfterTheTest, ExplanationModeReviewsAllThenTheCorrectThenTheIncorrectAnswers) {
+TEST_F(ReviewJourney, ExplanationModeReviewsAllThenTheCorrectThenTheIncorrectAnswers) {
     start();
     ASSERT_NO_FATAL_FAILURE(title_screen());
     ASSERT_NO_FATAL_FAILURE(menu(4, "Kim Ortiz"));
@@ -144,7 +144,7 @@ std::string percent(int correct_count, int questions, const char* width) {
     return text;
 }
 
-TEST_F(AfterTheTest, ScoreAndAnalysisPrintsTheReportThenTheNameEntryClearsTheScoreFile) {
+TEST_F(ReviewJourney, ScoreAndAnalysisPrintsTheReportThenTheNameEntryClearsTheScoreFile) {
     int topic_questions[7] = {};
     int topic_correct[7] = {};
     int total = 0;

@@ -16,7 +16,7 @@ const char* const summary_names[7] = {"",
                                       " Plane Geometry        ",
                                       " Trigonometry          "};
 
-class Tutorial : public Journey {
+class TutorialJourney : public Journey {
   protected:
     bool plain(const std::string& line) const {
         return !line.empty() && line.find_first_of("{}@~") == std::string::npos;
@@ -89,7 +89,7 @@ class Tutorial : public Journey {
     }
 };
 
-TEST_F(Tutorial, AHintARightAndAWrongAnswerThenAResumedRunToTheSummary) {
+TEST_F(TutorialJourney, AHintARightAndAWrongAnswerThenAResumedRunToTheSummary) {
     write_score_file(score_bytes("Lee Ann", 3600, 0, std::string(60, '0')));
     start();
     ASSERT_NO_FATAL_FAILURE(title_screen());
