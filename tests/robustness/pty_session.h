@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,7 +74,9 @@ class PtySession {
     pid_t pid() const { return pid_; }
     Clock::time_point start_time() const { return started_; }
 
+    // Sends keys; a wait_quiet after it waits for quiet after them.
     void send(std::string_view bytes) {
+        last_send_mark_ = Clock::now();
         while (!bytes.empty()) {
             const ssize_t n = write(master_, bytes.data(), bytes.size());
             if (n <= 0) {
@@ -150,6 +153,14 @@ class PtySession {
         while (!eof_ && read_some(std::chrono::milliseconds(0))) {
         }
         return status_;
+    }
+
+    // Gives the terminal a new size, as a user dragging its window would.
+    void resize(int rows, int columns) {
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        ioctl(master_, TIOCSWINSZ, &size);
     }
 
     void kill(int signal_number) {
