@@ -189,7 +189,7 @@ void Journey::see_anywhere(const std::string& text) {
 }
 
 void Journey::name_entry(const std::string& name) {
-    see_anywhere(" ZOL MATH - [Clear Score File] ");
+    ASSERT_NO_FATAL_FAILURE(see_anywhere(" ZOL MATH - [Clear Score File] "));
     ASSERT_NO_FATAL_FAILURE(see(22, 1, " Clear score file : No[X]  or  Yes[ ] ", -1));
     EXPECT_TRUE(screen().shows(6, 9, "This function allows the user to clear the score file", 3));
     EXPECT_EQ(screen().attribute(22, 24), 3);  // the mark on No
