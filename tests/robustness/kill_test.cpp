@@ -136,10 +136,12 @@ TEST_P(KillTest, ScoreFileIsAlwaysTheOldOrTheNewWholeFile) {
     const Program& program = *GetParam();
 
     // Runs that are not killed show how long a run lasts and what it writes.
-    long shortest = 1000000;
+    long shortest = 1000000, longest = 0;
     for (int k = 0; k < 3; ++k) {
         int code = 0;
-        shortest = std::min(shortest, run_once(std::nullopt, &code));
+        const long took = run_once(std::nullopt, &code);
+        shortest = std::min(shortest, took);
+        longest = std::max(longest, took);
         ASSERT_EQ(code, 157) << program.name << " did not end normally";
         const std::optional<Scores> written = new_scores_of(suite::read_bytes(score_path));
         ASSERT_TRUE(written.has_value()) << suite::read_bytes(score_path);
@@ -151,8 +153,8 @@ TEST_P(KillTest, ScoreFileIsAlwaysTheOldOrTheNewWholeFile) {
     const auto end = Clock::now() + std::chrono::duration<double>(kill_seconds());
     while (Clock::now() < end) {
         // A quarter of the kills fall anywhere in the run, start-up included; the rest in the
-        // last five milliseconds of the shortest run, where the file is written, renamed into
-        // place and the program ends.
+        // last milliseconds of the runs seen, where the file is written, renamed into place and
+        // the program ends.
         long at = 0;
         const int where = std::uniform_int_distribution<int>(0, 7)(random);
         if (where == 0) {
