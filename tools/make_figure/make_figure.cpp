@@ -59,6 +59,7 @@
 #include "formats/graph_records.h"
 #include "platform/cga.h"
 #include "platform/font8x8.h"
+#include "tools/common/line_pixels.h"
 
 namespace {
 
@@ -83,34 +84,6 @@ class Canvas {
   private:
     std::vector<std::uint8_t> buffer_;
 };
-
-// The pixels of a straight line from one end to the other (Bresenham), both ends included.
-std::vector<std::pair<int, int>> line_pixels(int x1, int y1, int x2, int y2) {
-    std::vector<std::pair<int, int>> pixels;
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int error = dx + dy;
-    int x = x1;
-    int y = y1;
-    for (;;) {
-        pixels.emplace_back(x, y);
-        if (x == x2 && y == y2) {
-            break;
-        }
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x += sx;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y += sy;
-        }
-    }
-    return pixels;
-}
 
 void draw_line(Canvas& canvas, int x1, int y1, int x2, int y2, int colour) {
     for (auto [x, y] : line_pixels(x1, y1, x2, y2)) {

@@ -8,6 +8,7 @@
 
 #include "platform/cga.h"
 #include "platform/font8x8.h"
+#include "tools/common/line_pixels.h"
 
 namespace {
 
@@ -42,26 +43,9 @@ class Canvas {
     // Bresenham's line; `width` pixels side by side, since a single pixel column looks thinner
     // than a single pixel row.
     void line(int x0, int y0, int x1, int y1, int colour, int width = 1) {
-        const int dx = std::abs(x1 - x0);
-        const int dy = -std::abs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1;
-        const int sy = y0 < y1 ? 1 : -1;
-        int error = dx + dy;
-        for (;;) {
+        for (const auto& [x, y] : line_pixels(x0, y0, x1, y1)) {
             for (int i = 0; i < width; ++i) {
-                dot(x0 + i, y0, colour);
-            }
-            if (x0 == x1 && y0 == y1) {
-                return;
-            }
-            const int twice = 2 * error;
-            if (twice >= dy) {
-                error += dy;
-                x0 += sx;
-            }
-            if (twice <= dx) {
-                error += dx;
-                y0 += sy;
+                dot(x + i, y, colour);
             }
         }
     }
