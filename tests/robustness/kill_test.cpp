@@ -102,16 +102,17 @@ class KillTest : public ::testing::TestWithParam<const Program*> {
     }
 
     // One run up to its end, or up to a kill `kill_after` after the keys were sent (before
-    // them, when negative: counted from the start). Returns how long the run took from the keys
-    // to its end, in microseconds, when it ended by itself.
-    long run_once(std::optional<long> kill_after, int* exit_code) {
+    // them, when negative: counted from the start). A run that is not killed is watched for the
+    // writer's temporary file; `write_seen` gets when it was first there, in microseconds from
+    // the keys.
+    void run_once(std::optional<long> kill_after, int* exit_code, long* write_seen = nullptr) {
         PtySession session(folder.path(), GetParam()->path, {"ZOL_GRAPHICS=none"});
         if (kill_after && *kill_after < 0) {
             session.pump_until(session.start_time() + microseconds(-*kill_after));
             session.kill(SIGKILL);
             session.wait_exit(5000);
             *exit_code = session.exit_code();
-            return -1;
+            return;
         }
         // The keys go once the instructions are up, so the terminal is in raw mode by then.
         EXPECT_TRUE(session.wait_for("ZOL MATH", 5000)) << session.output();
@@ -122,9 +123,25 @@ class KillTest : public ::testing::TestWithParam<const Program*> {
             session.pump_until(keys_sent + microseconds(*kill_after));
             session.kill(SIGKILL);
         }
+        while (write_seen != nullptr && *write_seen < 0 && session.running() &&
+               Clock::now() < keys_sent + std::chrono::seconds(5)) {
+            session.pump_until(Clock::now() + microseconds(100));
+            if (temporary_file_present()) {
+                *write_seen =
+                    std::chrono::duration_cast<microseconds>(Clock::now() - keys_sent).count();
+            }
+            session.wait_exit(0);
+        }
         session.wait_exit(5000);
         *exit_code = session.exit_code();
-        return std::chrono::duration_cast<microseconds>(Clock::now() - keys_sent).count();
+    }
+
+    bool temporary_file_present() const {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+            if (entry.path().filename().string().starts_with("sm_zol.dat."))
+                return true;
+        }
+        return false;
     }
 
     suite::TemporaryFolder folder{"zol-kill"};
@@ -135,13 +152,14 @@ class KillTest : public ::testing::TestWithParam<const Program*> {
 TEST_P(KillTest, ScoreFileIsAlwaysTheOldOrTheNewWholeFile) {
     const Program& program = *GetParam();
 
-    // Runs that are not killed show how long a run lasts and what it writes.
-    long shortest = 1000000, longest = 0;
+    // Runs that are not killed show when a run writes its file and what it writes.
+    long write_at = 1000000;
     for (int k = 0; k < 3; ++k) {
         int code = 0;
-        const long took = run_once(std::nullopt, &code);
-        shortest = std::min(shortest, took);
-        longest = std::max(longest, took);
+        long seen = -1;
+        run_once(std::nullopt, &code, &seen);
+        if (seen >= 0)
+            write_at = std::min(write_at, seen);
         ASSERT_EQ(code, 157) << program.name << " did not end normally";
         const std::optional<Scores> written = new_scores_of(suite::read_bytes(score_path));
         ASSERT_TRUE(written.has_value()) << suite::read_bytes(score_path);
@@ -152,18 +170,18 @@ TEST_P(KillTest, ScoreFileIsAlwaysTheOldOrTheNewWholeFile) {
     int kills = 0, kept_old = 0, took_new = 0, mid_write = 0, ended_first = 0;
     const auto end = Clock::now() + std::chrono::duration<double>(kill_seconds());
     while (Clock::now() < end) {
-        // A quarter of the kills fall anywhere in the run, start-up included; the rest in the
-        // last milliseconds of the runs seen, where the file is written, renamed into place and
-        // the program ends.
+        // A quarter of the kills fall anywhere in the run, start-up included; the rest within
+        // a few milliseconds of the moment the runs seen began to write the file, where it is
+        // written, renamed into place and the program ends.
         long at = 0;
         const int where = std::uniform_int_distribution<int>(0, 7)(random);
         if (where == 0) {
             at = -std::uniform_int_distribution<long>(1, 15000)(random);
         } else if (where == 1) {
-            at = std::uniform_int_distribution<long>(0, shortest)(random);
+            at = std::uniform_int_distribution<long>(0, write_at + 5000)(random);
         } else {
-            at = std::uniform_int_distribution<long>(std::max(0L, shortest - 5000),
-                                                     shortest)(random);
+            at = std::uniform_int_distribution<long>(std::max(0L, write_at - 2000),
+                                                     write_at + 4000)(random);
         }
         int code = 0;
         run_once(at, &code);
@@ -194,10 +212,10 @@ TEST_P(KillTest, ScoreFileIsAlwaysTheOldOrTheNewWholeFile) {
     }
 
     std::printf(
-        "%s: %d kills (a run takes %ld us from the keys to its end): %d left the old file, "
+        "%s: %d kills (a run starts writing %ld us after its keys): %d left the old file, "
         "%d the new one, %d in the middle of the write (a temporary file was left), "
         "%d came after the program had ended\n",
-        program.name, kills, shortest, kept_old, took_new, mid_write, ended_first);
+        program.name, kills, write_at, kept_old, took_new, mid_write, ended_first);
     RecordProperty("kills", kills);
     RecordProperty("mid_write", mid_write);
     // The kills must have fallen on both sides of the rename to prove anything.
