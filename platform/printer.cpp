@@ -8,6 +8,7 @@
 
 #if defined(ZOL_HAVE_CUPS)
 #include <cups/cups.h>
+#include <dlfcn.h>
 #endif
 
 namespace vpc {
@@ -65,10 +66,58 @@ bool file_write(const char* path, std::string_view bytes) {
 
 #if defined(ZOL_HAVE_CUPS)
 
+// The CUPS library is opened the first time the printer is asked for, not linked: only Score &
+// Analysis prints, and loading libcups with its two dozen libraries would cost every program
+// of the suite several milliseconds at start-up.
+struct CupsLibrary {
+    bool loaded = false;
+    decltype(&cupsGetNamedDest) get_named_dest = nullptr;
+    decltype(&cupsGetOption) get_option = nullptr;
+    decltype(&cupsFreeDests) free_dests = nullptr;
+    decltype(&cupsCopyDestInfo) copy_dest_info = nullptr;
+    decltype(&cupsFreeDestInfo) free_dest_info = nullptr;
+    decltype(&cupsCreateDestJob) create_dest_job = nullptr;
+    decltype(&cupsStartDestDocument) start_dest_document = nullptr;
+    decltype(&cupsWriteRequestData) write_request_data = nullptr;
+    decltype(&cupsFinishDestDocument) finish_dest_document = nullptr;
+    decltype(&cupsCancelDestJob) cancel_dest_job = nullptr;
+};
+
+template <typename F>
+bool find_symbol(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const CupsLibrary& cups() {
+    static const CupsLibrary library = [] {
+        CupsLibrary l;
+        void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            return l;
+        }
+        l.loaded = find_symbol(handle, "cupsGetNamedDest", l.get_named_dest) &&
+                   find_symbol(handle, "cupsGetOption", l.get_option) &&
+                   find_symbol(handle, "cupsFreeDests", l.free_dests) &&
+                   find_symbol(handle, "cupsCopyDestInfo", l.copy_dest_info) &&
+                   find_symbol(handle, "cupsFreeDestInfo", l.free_dest_info) &&
+                   find_symbol(handle, "cupsCreateDestJob", l.create_dest_job) &&
+                   find_symbol(handle, "cupsStartDestDocument", l.start_dest_document) &&
+                   find_symbol(handle, "cupsWriteRequestData", l.write_request_data) &&
+                   find_symbol(handle, "cupsFinishDestDocument", l.finish_dest_document) &&
+                   find_symbol(handle, "cupsCancelDestJob", l.cancel_dest_job);
+        return l;
+    }();
+    return library;
+}
+
 // The user's default destination as CUPS chooses it (LPDEST, PRINTER, lpoptions, the
 // scheduler's default), with its state attributes; nullptr when there is none.
 cups_dest_t* default_destination() {
-    return cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!cups().loaded) {
+        return nullptr;
+    }
+    return cups().get_named_dest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
 }
 
 std::uint8_t cups_status() {
@@ -76,12 +125,12 @@ std::uint8_t cups_status() {
     if (dest == nullptr) {
         return printer_not_selected;
     }
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* state = cups().get_option("printer-state", dest->num_options, dest->options);
     const char* accepting =
-        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        cups().get_option("printer-is-accepting-jobs", dest->num_options, dest->options);
     const int state_value = state != nullptr ? std::atoi(state) : 0;
     const bool accepts = accepting == nullptr || std::string_view(accepting) == "true";
-    cupsFreeDests(1, dest);
+    cups().free_dests(1, dest);
     if (state_value == IPP_PSTATE_STOPPED || !accepts) {
         return printer_not_selected;
     }
@@ -99,26 +148,26 @@ bool cups_write(std::string_view bytes) {
         return false;
     }
     bool sent = false;
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    cups_dinfo_t* info = cups().copy_dest_info(CUPS_HTTP_DEFAULT, dest);
     int job_id = 0;
-    if (info != nullptr && cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job_id,
-                                             "ZOL MATH report", 0, nullptr) == IPP_STATUS_OK) {
-        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job_id, "report", CUPS_FORMAT_TEXT,
-                                  0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
-            const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(),
-                                                      bytes.size()) == HTTP_STATUS_CONTINUE;
+    if (info != nullptr && cups().create_dest_job(CUPS_HTTP_DEFAULT, dest, info, &job_id,
+                                                  "ZOL MATH report", 0, nullptr) == IPP_STATUS_OK) {
+        if (cups().start_dest_document(CUPS_HTTP_DEFAULT, dest, info, job_id, "report",
+                                       CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+            const bool written = cups().write_request_data(CUPS_HTTP_DEFAULT, bytes.data(),
+                                                           bytes.size()) == HTTP_STATUS_CONTINUE;
             const bool finished =
-                cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK;
+                cups().finish_dest_document(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK;
             sent = written && finished;
         } else {
             // A job without its document would wait in the queue for ever.
-            cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job_id);
+            cups().cancel_dest_job(CUPS_HTTP_DEFAULT, dest, job_id);
         }
     }
     if (info != nullptr) {
-        cupsFreeDestInfo(info);
+        cups().free_dest_info(info);
     }
-    cupsFreeDests(1, dest);
+    cups().free_dests(1, dest);
     return sent;
 }
 
@@ -150,7 +199,7 @@ bool printer_port_write(std::string_view bytes) {
 
 bool printer_port_has_cups() {
 #if defined(ZOL_HAVE_CUPS)
-    return true;
+    return cups().loaded;
 #else
     return false;
 #endif
