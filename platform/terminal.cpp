@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/colours.h"
@@ -87,6 +89,42 @@ short pair_for(bool sixteen, int foreground, int background) {
                                       : 1 + background * 8 + (foreground & 7));
 }
 
+// A terminfo string, or null where the terminal lacks it or it asks for padding, which the
+// backend's own writes do not send.
+const char* capability(const char* name) {
+    const char* text = tigetstr(name);
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1) ||
+        std::strstr(text, "$<") != nullptr) {
+        return nullptr;
+    }
+    return text;
+}
+
+// A parameterised terminfo string filled in; empty when there is none.
+template <typename... Numbers>
+std::string filled(const char* text, Numbers... numbers) {
+    if (text == nullptr) {
+        return {};
+    }
+    const char* result = tiparm(text, numbers...);
+    return result == nullptr ? std::string() : std::string(result);
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 TerminalBackend::TerminalBackend() {
@@ -114,6 +152,29 @@ TerminalBackend::TerminalBackend() {
             }
         }
     }
+    // Curses would stop an update half way when keys are waiting, leaving its picture of the
+    // screen behind what the backend's own small updates have already sent.
+    typeahead(-1);
+    caps_.address = capability("cup");
+    caps_.column = capability("hpa");
+    caps_.row = capability("vpa");
+    caps_.left = capability("cub1");
+    caps_.right = capability("cuf1");
+    caps_.lefts = capability("cub");
+    caps_.rights = capability("cuf");
+    caps_.foreground = capability("setaf");
+    caps_.background = capability("setab");
+    if (colour_) {
+        short foreground = 7;
+        short background = 0;
+        if (pair_content(0, &foreground, &background) == OK) {
+            normal_foreground_ = foreground;
+            normal_background_ = background;
+        }
+    }
+    null_fd_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    small_updates_ = colour_ && null_fd_ >= 0 && caps_.address != nullptr &&
+                     caps_.foreground != nullptr && caps_.background != nullptr;
     install_signals();
     clearok(curscr, TRUE);
 }
@@ -127,6 +188,11 @@ void TerminalBackend::shut_down() {
         endwin();
         std::fflush(stdout);
         active_ = false;
+    }
+    if (null_fd_ >= 0) {
+        close(null_fd_);
+        null_fd_ = -1;
+        small_updates_ = false;
     }
 }
 
@@ -185,7 +251,8 @@ void TerminalBackend::draw_picture(const Machine& machine) {
         return;
     }
     shown_picture_ = std::move(snapshot);
-    curs_set(0);
+    show_cursor(false);
+    cursor_row_ = -1;
     if (way_ == GraphicsWay::symbols) {
         const auto cells = mode4_symbols(machine);
         for (int row = 0; row < 25 && row < LINES; ++row) {
@@ -257,6 +324,9 @@ void TerminalBackend::draw_text_screen(const Machine& machine) {
             shown_[i] = page[i];
             shown_[i + 1] = page[i + 1];
             draw_cell(row, column, page[i], page[i + 1]);
+            if (!full_redraw_) {
+                changes_.push_back({row, column, page[i], page[i + 1]});
+            }
         }
     }
 }
@@ -281,15 +351,178 @@ void TerminalBackend::present(const Machine& machine) {
         full_redraw_ = false;
         return;
     }
+    changes_.clear();
     draw_text_screen(machine);
+    const bool whole_screen = full_redraw_;
     full_redraw_ = false;
-    if (machine.cursor_shown() && machine.cursor_row < LINES && machine.cursor_column < COLS) {
-        curs_set(1);
+    const bool cursor_shown =
+        machine.cursor_shown() && machine.cursor_row < LINES && machine.cursor_column < COLS;
+    const bool cursor_changed = show_cursor(cursor_shown);
+    if (cursor_shown) {
         move(machine.cursor_row, machine.cursor_column);
-    } else {
-        curs_set(0);
+    }
+    if (!whole_screen && !cursor_changed && write_small_update()) {
+        return;
     }
     refresh();
+    // Curses ends every update with the cursor where stdscr's is.
+    getyx(stdscr, cursor_row_, cursor_column_);
+}
+
+// Returns true when the cursor's visibility changed, which curses sends at once.
+bool TerminalBackend::show_cursor(bool shown) {
+    const int visibility = shown ? 1 : 0;
+    if (visibility == cursor_visibility_) {
+        return false;
+    }
+    curs_set(visibility);
+    cursor_visibility_ = visibility;
+    return true;
+}
+
+// The glyph and ANSI colours of a cell that is plain coloured text, the only kind the backend's
+// own updates draw; false for blinking cells and for bright ones that need bold.
+bool TerminalBackend::cell_look(const Change& change, std::string& glyph, int& foreground,
+                                int& background) const {
+    const int pc_foreground = change.attribute & 0x0F;
+    const int pc_background = (change.attribute >> 4) & 0x07;
+    if ((change.attribute & 0x80) != 0 || (!sixteen_colours_ && (pc_foreground & 8) != 0)) {
+        return false;
+    }
+    const auto wide = static_cast<wchar_t>(cp437_to_unicode(change.c));
+    if (wcwidth(wide) != 1) {
+        return false;
+    }
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, wide, &state);
+    if (length == static_cast<std::size_t>(-1)) {
+        return false;
+    }
+    glyph.assign(bytes, length);
+    if (pc_foreground == 7 && pc_background == 0) {
+        foreground = normal_foreground_;  // drawn as curses' pair 0
+        background = normal_background_;
+    } else {
+        foreground = pc_to_ansi_colour(pc_foreground);
+        background = pc_to_ansi_colour(pc_background);
+    }
+    return true;
+}
+
+// The shortest of the terminal's ways to move the cursor; empty when it is there already.
+std::string TerminalBackend::cursor_move(int from_row, int from_column, int row, int column) const {
+    if (from_row == row && from_column == column) {
+        return {};
+    }
+    std::string best = filled(caps_.address, row, column);
+    const auto consider = [&best](std::string way) {
+        if (!way.empty() && way.size() < best.size()) {
+            best = std::move(way);
+        }
+    };
+    if (from_row == row) {
+        consider(filled(caps_.column, column));
+        const int steps = column - from_column;
+        const char* one = steps < 0 ? caps_.left : caps_.right;
+        consider(filled(steps < 0 ? caps_.lefts : caps_.rights, steps < 0 ? -steps : steps));
+        if (one != nullptr && std::abs(steps) <= 4) {
+            std::string repeated;
+            for (int k = 0; k < std::abs(steps); ++k) {
+                repeated += one;
+            }
+            consider(repeated);
+        }
+    } else if (from_column == column) {
+        consider(filled(caps_.row, row));
+    }
+    return best;
+}
+
+// A handful of changed cells, written here rather than by curses: every update of curses ends
+// by putting the terminal back to its pair 0 with sgr0, op and both colours (about 24 bytes),
+// where this sends only the colour that changes, and changes it back. Curses then makes the
+// same update into /dev/null, so that its picture of the screen (curscr and newscr), of the
+// cursor and of the attributes is just what it would be had it sent the update itself, and its
+// next update starts from the truth.
+bool TerminalBackend::write_small_update() {
+    // Beyond this the reset is a small part of an update, and curses' optimiser, with its line
+    // clears and runs of cells, does better.
+    constexpr std::size_t most_cells = 32;
+    if (!small_updates_ || cursor_row_ < 0 || changes_.size() > most_cells) {
+        return false;
+    }
+    std::string bytes;
+    int row = cursor_row_;
+    int column = cursor_column_;
+    int foreground = normal_foreground_;
+    int background = normal_background_;
+    std::string glyph;
+    for (const Change& change : changes_) {
+        int cell_foreground = 0;
+        int cell_background = 0;
+        // A cell in the last column would leave the cursor waiting to wrap, which terminals
+        // treat differently; curses knows how each one does.
+        if (change.row >= LINES || change.column >= COLS - 1 ||
+            !cell_look(change, glyph, cell_foreground, cell_background)) {
+            return false;
+        }
+        const std::string way = cursor_move(row, column, change.row, change.column);
+        if (way.empty() && (row != change.row || column != change.column)) {
+            return false;
+        }
+        bytes += way;
+        // Only colours are ever set here, and ANSI terminals move the cursor over cells without
+        // touching them whatever the colours.
+        if (cell_foreground != foreground) {
+            bytes += filled(caps_.foreground, cell_foreground);
+            foreground = cell_foreground;
+        }
+        if (cell_background != background) {
+            bytes += filled(caps_.background, cell_background);
+            background = cell_background;
+        }
+        bytes += glyph;
+        row = change.row;
+        column = change.column + 1;
+    }
+    if (foreground != normal_foreground_) {
+        bytes += filled(caps_.foreground, normal_foreground_);
+    }
+    if (background != normal_background_) {
+        bytes += filled(caps_.background, normal_background_);
+    }
+    int end_row = 0;
+    int end_column = 0;
+    getyx(stdscr, end_row, end_column);
+    const std::string way = cursor_move(row, column, end_row, end_column);
+    if (way.empty() && (row != end_row || column != end_column)) {
+        return false;
+    }
+    bytes += way;
+    if (bytes.empty()) {
+        return true;  // nothing changed, and curses would send nothing either
+    }
+
+    std::fflush(stdout);
+    const int terminal = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (terminal < 0) {
+        return false;
+    }
+    if (dup2(null_fd_, STDOUT_FILENO) < 0) {
+        close(terminal);
+        return false;
+    }
+    const bool sent = write_all(terminal, bytes);
+    refresh();
+    dup2(terminal, STDOUT_FILENO);
+    close(terminal);
+    cursor_row_ = end_row;
+    cursor_column_ = end_column;
+    if (!sent) {
+        full_redraw_ = true;  // what reached the terminal is not known: paint it all next time
+    }
+    return true;
 }
 
 void TerminalBackend::take_resize() {
@@ -300,6 +533,7 @@ void TerminalBackend::take_resize() {
         resize_term(size.ws_row, size.ws_col);
     }
     full_redraw_ = true;
+    cursor_row_ = -1;
 }
 
 // Reads what the terminal has sent within the time; false on hang-up or a closed terminal.
@@ -392,6 +626,7 @@ void TerminalBackend::suspend() {
         endwin();
         std::fflush(stdout);
     }
+    cursor_row_ = -1;
 }
 
 void TerminalBackend::resume(const Machine& machine) {

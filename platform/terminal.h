@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -31,9 +32,34 @@ class TerminalBackend : public Backend {
     [[noreturn]] void exit_program(const Machine& machine, int status) override;
 
   private:
+    // A text cell that differs from what the terminal shows.
+    struct Change {
+        int row = 0;
+        int column = 0;
+        std::uint8_t c = 0;
+        std::uint8_t attribute = 0;
+    };
+    // The terminfo strings the backend's own small updates are made of (null where absent).
+    struct Capabilities {
+        const char* address = nullptr;  // cup
+        const char* column = nullptr;   // hpa
+        const char* row = nullptr;      // vpa
+        const char* left = nullptr;     // cub1
+        const char* right = nullptr;    // cuf1
+        const char* lefts = nullptr;    // cub
+        const char* rights = nullptr;   // cuf
+        const char* foreground = nullptr;
+        const char* background = nullptr;
+    };
+
     void draw_text_screen(const Machine& machine);
     void draw_cell(int row, int column, std::uint8_t c, std::uint8_t attribute);
     void draw_glyph(int row, int column, char32_t glyph, int foreground, int background);
+    bool write_small_update();
+    bool cell_look(const Change& change, std::string& glyph, int& foreground,
+                   int& background) const;
+    std::string cursor_move(int from_row, int from_column, int row, int column) const;
+    bool show_cursor(bool shown);
     void draw_picture(const Machine& machine);
     int picture_scale() const;
     bool read_input(Machine& machine, int timeout_ms);
@@ -51,6 +77,15 @@ class TerminalBackend : public Backend {
     bool probed_ = false;
     GraphicsWay way_ = GraphicsWay::none;
     std::vector<std::uint8_t> shown_picture_;  // what the last picture was made from
+    std::vector<Change> changes_;              // of the present being drawn
+    Capabilities caps_;
+    bool small_updates_ = false;  // the terminal has what the backend's own updates need
+    int null_fd_ = -1;            // /dev/null, where curses' copy of a small update goes
+    int cursor_visibility_ = -1;  // as last given to curs_set, -1 before the first
+    int cursor_row_ = -1;         // where the terminal's cursor is, -1 when not known
+    int cursor_column_ = -1;
+    int normal_foreground_ = 7;  // the colours of curses' pair 0
+    int normal_background_ = 0;
 };
 
 }  // namespace vpc
