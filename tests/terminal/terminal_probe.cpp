@@ -3,8 +3,8 @@
 // with its code, until "q"; "g" shows the picture "zolm01.g2" of the current folder.
 #include <cstdio>
 
-#include "platform/terminal.h"
 #include "formats/graph_picture.h"
+#include "platform/terminal.h"
 #include "support/program.h"
 #include "support/screen.h"
 #include "support/windows.h"
@@ -41,6 +41,11 @@ void probe_main() {
         std::snprintf(text, sizeof text, "KEY %04X", key & 0xFFFF);
         window_xy(0, line, 1);
         window_puts(0, text, 7);
+        // A mark in colour that moves with every key, as an answer mark does.
+        window_xy(0, 3, 20 + (line + 3) % 4);
+        window_puts(0, " ", 7);
+        window_xy(0, 3, 20 + (line - 4) % 4 + 1);
+        window_puts(0, "X", line % 2 == 0 ? 3 : 12);
         line = line < 22 ? line + 1 : 4;
     }
     exit_program(-99);

@@ -96,6 +96,73 @@ TEST(TerminalBackend, ShowsWindowsGlyphsAndColoursAndDecodesKeys) {
     EXPECT_NE(after.find("\x1b[36mcyan"), std::string::npos);
 }
 
+// What a captured screen shows a reader: each character with its background, and with its
+// foreground unless it is a blank (whose foreground cannot be seen).
+std::string visible_cells(const std::string& capture) {
+    std::string out;
+    std::string fg = "39", bg = "49";
+    for (std::size_t i = 0; i < capture.size();) {
+        if (capture[i] == '\x1b' && i + 1 < capture.size() && capture[i + 1] == '[') {
+            const std::size_t end = capture.find('m', i);
+            std::string codes = capture.substr(i + 2, end - i - 2) + ";";
+            for (std::size_t at = 0, next; (next = codes.find(';', at)) != std::string::npos;
+                 at = next + 1) {
+                const std::string code = codes.substr(at, next - at);
+                const int n = code.empty() ? 0 : std::stoi(code);
+                if (n == 0)
+                    fg = "39", bg = "49";
+                else if ((n >= 30 && n <= 39) || (n >= 90 && n <= 97))
+                    fg = code;
+                else if ((n >= 40 && n <= 49) || (n >= 100 && n <= 107))
+                    bg = code;
+            }
+            i = end + 1;
+            continue;
+        }
+        std::size_t length = 1;
+        const unsigned char lead = static_cast<unsigned char>(capture[i]);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        const std::string glyph = capture.substr(i, length);
+        out += glyph == " " ? "[ /" + bg + "]" : "[" + glyph + "/" + fg + "/" + bg + "]";
+        if (glyph == "\n")
+            out += "\n";
+        i += length;
+    }
+    return out;
+}
+
+// Small updates are written by the backend itself; what they leave must be exactly what a full
+// repaint by curses shows, colours included, however the keys arrive.
+TEST(TerminalBackend, SmallUpdatesLeaveWhatAFullRepaintShows) {
+    for (const char* term : {"tmux-256color", "xterm-256color"}) {
+        Tmux tmux(term);
+        ASSERT_TRUE(tmux.wait_for("press keys")) << tmux.screen(false);
+        tmux.keys("F1");
+        ASSERT_TRUE(tmux.wait_for("KEY 3B00"));
+        tmux.keys("Up Down Left");  // one burst: three lines in one update
+        ASSERT_TRUE(tmux.wait_for("KEY 4B00"));
+        tmux.keys("BSpace");
+        ASSERT_TRUE(tmux.wait_for("KEY 0E08"));
+        const std::string updated = tmux.screen(true);
+        // A resize makes the backend repaint every cell through curses.
+        run(tmux.tmux() + " resize-window -x 81 -y 25");
+        run(tmux.tmux() + " resize-window -x 80 -y 25");
+        std::string repainted;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            repainted = tmux.screen(true);
+        } while (visible_cells(repainted) != visible_cells(updated) &&
+                 std::chrono::steady_clock::now() < deadline);
+        EXPECT_EQ(visible_cells(repainted), visible_cells(updated)) << term;
+    }
+}
+
 TEST(TerminalBackend, EightColourTerminalsShowBrightColoursBold) {
     Tmux tmux("screen");
     ASSERT_TRUE(tmux.wait_for("press keys")) << tmux.screen(false);
