@@ -11,6 +11,7 @@
 #include <string>
 
 #include "formats/dos_text.h"
+#include "platform/file_io.h"
 #include "support/screen.h"
 
 namespace {
@@ -22,21 +23,6 @@ void append_line(std::string& out, const char* text) {
         }
         out += *p;
     }
-}
-
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -107,7 +93,7 @@ void write_scores(ScoreRecord& record, ScoreStatus rule, bool time_expired) {
     const mode_t mask = umask(0);
     umask(mask);
     bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    ok = ok && write_all(fd, score_file_bytes(record));
+    ok = ok && vpc::write_all(fd, score_file_bytes(record));
     ok = ok && fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(temporary, score_file_name) == 0;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/file_io.h"
+
 #if defined(ZOL_HAVE_CUPS)
 #include <cups/cups.h>
 #include <dlfcn.h>
@@ -49,19 +51,9 @@ bool file_write(const char* path, std::string_view bytes) {
     if (fd < 0) {
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const bool written = write_all(fd, bytes);
     const bool closed = close(fd) == 0;
-    return done == bytes.size() && closed;
+    return written && closed;
 }
 
 #if defined(ZOL_HAVE_CUPS)

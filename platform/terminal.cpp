@@ -21,6 +21,7 @@
 
 #include "platform/colours.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/printer.h"
 #include "platform/screen_dump.h"
 
@@ -108,21 +109,6 @@ std::string filled(const char* text, Numbers... numbers) {
     }
     const char* result = tiparm(text, numbers...);
     return result == nullptr ? std::string() : std::string(result);
-}
-
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace

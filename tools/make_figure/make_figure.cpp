@@ -59,6 +59,7 @@
 #include "formats/graph_records.h"
 #include "platform/cga.h"
 #include "platform/font8x8.h"
+#include "tools/common/circle_steps.h"
 #include "tools/common/line_pixels.h"
 
 namespace {
@@ -111,22 +112,11 @@ void draw_curve(Canvas& canvas, double from, double to, int steps, int colour, C
 }
 
 void draw_circle(Canvas& canvas, int cx, int cy, int r, int colour) {
-    // Midpoint circle: eight symmetric points per step keep the outline even all round.
-    int x = r;
-    int y = 0;
-    int error = 1 - r;
-    while (x >= y) {
+    for (const auto& [x, y] : circle_steps(r)) {
         const int points[8][2] = {{x, y},   {y, x},   {-y, x}, {-x, y},
                                   {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
         for (const auto& p : points) {
             canvas.set(cx + p[0], cy + p[1], colour);
-        }
-        ++y;
-        if (error < 0) {
-            error += 2 * y + 1;
-        } else {
-            --x;
-            error += 2 * (y - x) + 1;
         }
     }
 }

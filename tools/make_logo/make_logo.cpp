@@ -8,6 +8,7 @@
 
 #include "platform/cga.h"
 #include "platform/font8x8.h"
+#include "tools/common/circle_steps.h"
 #include "tools/common/line_pixels.h"
 
 namespace {
@@ -59,10 +60,7 @@ class Canvas {
 
     // Midpoint circle; `filled` paints the inside in the same colour.
     void circle(int cx, int cy, int radius, int colour, bool filled) {
-        int x = radius;
-        int y = 0;
-        int error = 1 - radius;
-        while (x >= y) {
+        for (const auto& [x, y] : circle_steps(radius)) {
             if (filled) {
                 fill(cx - x, cy + y, cx + x, cy + y, colour);
                 fill(cx - x, cy - y, cx + x, cy - y, colour);
@@ -77,13 +75,6 @@ class Canvas {
                 dot(cx - y, cy + x, colour);
                 dot(cx + y, cy - x, colour);
                 dot(cx - y, cy - x, colour);
-            }
-            ++y;
-            if (error < 0) {
-                error += 2 * y + 1;
-            } else {
-                --x;
-                error += 2 * (y - x) + 1;
             }
         }
     }
