@@ -34,4 +34,37 @@ constexpr MonoLook mono_look(std::uint8_t attribute) {
     return look;
 }
 
+// How a cell attribute looks on a terminal, for the live screen and the last screen left at exit
+// alike. Colours are ANSI numbers; where only eight exist a bright foreground is its dark colour
+// drawn bold. A monochrome terminal keeps its own colours (-1) and shows the adapter's looks.
+struct TerminalLook {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool blink = false;
+    bool underline = false;
+    bool reverse = false;
+    bool invisible = false;
+};
+
+constexpr TerminalLook terminal_look(std::uint8_t attribute, bool colour, bool sixteen_colours) {
+    TerminalLook look;
+    if (colour) {
+        look.foreground = pc_to_ansi_colour(attribute & 0x0F);
+        look.background = pc_to_ansi_colour((attribute >> 4) & 0x07);
+        if (!sixteen_colours && look.foreground >= 8) {
+            look.foreground -= 8;
+            look.bold = true;
+        }
+        look.blink = (attribute & 0x80) != 0;
+        return look;
+    }
+    const MonoLook mono = mono_look(attribute);
+    look.bold = mono.bright;
+    look.underline = mono.underline;
+    look.reverse = mono.reverse;
+    look.invisible = mono.invisible;
+    return look;
+}
+
 }  // namespace vpc

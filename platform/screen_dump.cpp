@@ -23,28 +23,25 @@ void append_utf8(std::string& out, char32_t u) {
 }
 
 std::string sgr(std::uint8_t attribute, bool colour, bool sixteen) {
+    const TerminalLook look = terminal_look(attribute, colour, sixteen);
     std::string s = "\x1b[0";
-    if (colour) {
-        const int foreground = pc_to_ansi_colour(attribute & 0x0F);
-        const int background = pc_to_ansi_colour((attribute >> 4) & 0x07);
-        if (foreground >= 8 && sixteen) {
-            s += ";" + std::to_string(90 + foreground - 8);
-        } else {
-            if (foreground >= 8)
-                s += ";1";
-            s += ";" + std::to_string(30 + (foreground & 7));
-        }
-        s += ";" + std::to_string(40 + background);
-    } else {
-        const MonoLook look = mono_look(attribute);
-        if (look.bright)
-            s += ";1";
-        if (look.underline)
-            s += ";4";
-        if (look.reverse)
-            s += ";7";
-        if (look.invisible)
-            s += ";8";
+    if (look.bold)
+        s += ";1";
+    if (look.underline)
+        s += ";4";
+    if (look.blink)
+        s += ";5";
+    if (look.reverse)
+        s += ";7";
+    if (look.invisible)
+        s += ";8";
+    if (look.foreground >= 8) {
+        s += ";" + std::to_string(90 + look.foreground - 8);
+    } else if (look.foreground >= 0) {
+        s += ";" + std::to_string(30 + look.foreground);
+    }
+    if (look.background >= 0) {
+        s += ";" + std::to_string(40 + look.background);
     }
     return s + "m";
 }

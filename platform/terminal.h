@@ -56,8 +56,8 @@ class TerminalBackend : public Backend {
     void draw_cell(int row, int column, std::uint8_t c, std::uint8_t attribute);
     void draw_glyph(int row, int column, char32_t glyph, int foreground, int background);
     bool write_small_update();
-    bool cell_look(const Change& change, std::string& glyph, int& foreground,
-                   int& background) const;
+    bool plain_cell(const Change& change, std::string& glyph, int& foreground,
+                    int& background) const;
     std::string cursor_move(int from_row, int from_column, int row, int column) const;
     bool show_cursor(bool shown);
     void draw_picture(const Machine& machine);

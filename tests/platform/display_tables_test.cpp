@@ -32,6 +32,31 @@ TEST(Colours, MonochromeShowsNormalBrightUnderlineReverse) {
     EXPECT_TRUE(vpc::mono_look(0x0C).bright);
 }
 
+// The live screen and the last screen left at exit take every cell's look from this one table.
+TEST(Colours, TerminalLookOfAnAttribute) {
+    struct Case {
+        std::uint8_t attribute;
+        bool colour, sixteen;
+        int foreground, background;
+        bool bold, blink, underline, reverse;
+    };
+    for (const Case& c : {
+             Case{0x1E, true, true, 11, 4, false, false, false, false},  // yellow on blue
+             Case{0x1E, true, false, 3, 4, true, false, false, false},   // bright as bold
+             Case{0xCF, true, true, 15, 1, false, true, false, false},   // blink bit, red back
+             Case{0x70, false, false, -1, -1, false, false, false, true},
+             Case{0x09, false, false, -1, -1, true, false, true, false},
+         }) {
+        const vpc::TerminalLook look = vpc::terminal_look(c.attribute, c.colour, c.sixteen);
+        EXPECT_EQ(look.foreground, c.foreground) << int(c.attribute);
+        EXPECT_EQ(look.background, c.background) << int(c.attribute);
+        EXPECT_EQ(look.bold, c.bold) << int(c.attribute);
+        EXPECT_EQ(look.blink, c.blink) << int(c.attribute);
+        EXPECT_EQ(look.underline, c.underline) << int(c.attribute);
+        EXPECT_EQ(look.reverse, c.reverse) << int(c.attribute);
+    }
+}
+
 TEST(CodePage437, NoCellByteReachesTheTerminalAsAControlCharacter) {
     std::set<char32_t> glyphs;
     for (int c = 0; c < 256; ++c) {
