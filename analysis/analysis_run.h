@@ -26,4 +26,4 @@ struct AnalysisRun {
 extern AnalysisRun analysis_run;
 
 // The whole program: start-up, the opening help, the report and its printing; ends on Esc.
-void zol_ms_main();
+void analysis_main();

@@ -2,17 +2,17 @@
 
 #include "analysis/analysis_run.h"
 #include "formats/dos_text.h"
-#include "support/screen.h"
+#include "support/error_exit.h"
 
 void read_analysis_table() {
     DosTextFile file;
     const OpenResult opened = file.open(analysis_table_file_name);
     if (opened == OpenResult::cannot_open) {
-        error_exit(7, "READ_SCORES");
+        error_exit(ErrorCode::cannot_open, "READ_SCORES");
     }
     char first_line[24];
     if (opened == OpenResult::read_error || !file.read_line(first_line, sizeof first_line)) {
-        error_exit(8, "READ_SCORES");
+        error_exit(ErrorCode::io_error, "READ_SCORES");
     }
     // Every character is one entry, a line end included; what follows the 120th is not used.
     for (int k = 0;; ++k) {

@@ -2,5 +2,5 @@
 #include "support/program.h"
 
 int main() {
-    return run_on_terminal(plain_windows, zol_ms_main);
+    return run_on_terminal(plain_windows, analysis_main);
 }

@@ -1,8 +1,8 @@
 #include "analysis/printing.h"
 
 #include "analysis/report_text.h"
-#include "support/program.h"
-#include "support/screen.h"
+#include "platform/vpc.h"
+#include "support/check_printer.h"
 #include "support/windows.h"
 
 void wait_for_space() {
@@ -16,7 +16,7 @@ void print_report() {
     window_puts(9, "P R I N T I N G", 10);
     if (check_printer() == 0) {
         // Write errors on the printer are not reported, as with the PC's printer device.
-        print_bytes(report_bytes());
+        vpc::printer_write(report_bytes());
     }
     close_window(9, 0);
 }

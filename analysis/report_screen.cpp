@@ -6,8 +6,9 @@
 #include "analysis/analysis_run.h"
 #include "analysis/percent.h"
 #include "analysis/report_text.h"
+#include "platform/vpc.h"
+#include "support/exit_status.h"
 #include "support/keys.h"
-#include "support/program.h"
 #include "support/windows.h"
 
 namespace {
@@ -56,7 +57,7 @@ int show_report() {
     for (;;) {
         const int key = window_getche(0);
         if ((key & 0xFF) == 27) {
-            exit_program(-99);
+            vpc::terminate(exit_normal);
         }
         if (key == key::f9) {
             return 99;

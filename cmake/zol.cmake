@@ -28,3 +28,17 @@ function(zol_test name)
     file(MAKE_DIRECTORY ${workdir})
     gtest_discover_tests(${name} WORKING_DIRECTORY ${workdir} DISCOVERY_TIMEOUT 30)
 endfunction()
+
+# zol_program(FOLDER EXECUTABLE): the program in the current folder as the library zol_FOLDER
+# (every source but main.cpp, so the tests link the whole program) and the executable built
+# from main.cpp, installed beside the others.
+function(zol_program folder executable)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    add_library(zol_${folder} STATIC ${sources})
+    target_include_directories(zol_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(zol_${folder} PUBLIC ${ARGN})
+    add_executable(${executable} main.cpp)
+    target_link_libraries(${executable} PRIVATE zol_${folder})
+    install(TARGETS ${executable} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zolmath)
+endfunction()

@@ -1,5 +1,6 @@
 #include "explain/explain_run.h"
 #include "formats/graph_picture.h"
+#include "platform/vpc.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
@@ -31,7 +32,7 @@ void start_up() {
     run.help_lines.reset(run.help.lines);
     run.walk_direction = move_forward;
     clear_screen();
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     make_windows();
     show_window(0);
     show_window(5);
@@ -59,7 +60,8 @@ void explain_main() {
         }
         select_mode();
         select_start();
-        read_file(run.question_buffer.get(), bank_file_names[run.bank_file], run.question_start);
+        read_bank_file(run.question_buffer.get(), bank_file_names[run.bank_file],
+                       run.question_start);
         run.record_index = 0;
         run.record_line = 3;
         walk();

@@ -1,6 +1,7 @@
 #include "explain/explain_run.h"
+#include "platform/vpc.h"
+#include "support/exit_status.h"
 #include "support/keys.h"
-#include "support/program.h"
 #include "support/windows.h"
 
 namespace {
@@ -31,7 +32,7 @@ void select_mode() {
     for (;;) {
         const int key = window_getche(0);
         if (is_escape(key)) {
-            exit_program(-99);
+            vpc::terminate(exit_normal);
         }
         if (key == key::f1 || key == key::f3 || key == key::f5) {
             run.review_mode = key == key::f1   ? review_all
@@ -53,7 +54,7 @@ void select_start() {
     for (;;) {
         const int key = window_getche(0);
         if (is_escape(key)) {
-            exit_program(-99);
+            vpc::terminate(exit_normal);
         }
         if (key == key::f1 || key == key::f3 || key == key::f5 || key == key::f7) {
             run.bank_file = key == key::f1 ? 1 : key == key::f3 ? 2 : key == key::f5 ? 3 : 4;

@@ -6,7 +6,7 @@ namespace {
 void load_bank(int bank_file) {
     ExplainRun& run = explain_run;
     run.bank_file = bank_file;
-    read_file(run.question_buffer.get(), bank_file_names[bank_file], run.question_start);
+    read_bank_file(run.question_buffer.get(), bank_file_names[bank_file], run.question_start);
 }
 
 // At either end of the bank: Esc leaves the walk; Space stays on the end record, and a search

@@ -5,8 +5,8 @@
 
 #include "formats/graph_captions.h"
 #include "formats/graph_records.h"
-#include "support/program.h"
-#include "support/screen.h"
+#include "platform/vpc.h"
+#include "support/error_exit.h"
 #include "support/windows.h"
 
 namespace {
@@ -38,42 +38,42 @@ void make_graph_save_window() {
 void load_graph(const char* file_name, int graph_number, int question_number,
                 GraphProgram program) {
     show_window(8);
-    set_video_mode(4);
+    vpc::bios_set_mode(4);
     std::FILE* file = std::fopen(file_name, "rb");
     if (file == nullptr) {
-        error_exit(7, "LOAD_GRAPH");
+        error_exit(ErrorCode::cannot_open, "LOAD_GRAPH");
     }
     // More than the record limit is never stored, and a read error ends the picture like the
     // end of the file.
     std::vector<std::uint8_t> data(graph_record_limit * graph_record_size);
     const std::size_t size = std::fread(data.data(), 1, data.size(), file);
     std::fclose(file);
-    apply_graph_records(data.data(), size, graphics_buffer());
+    apply_graph_records(data.data(), size, vpc::video_segment(vpc::colour_segment));
     show_graph_captions(graph_number, question_number, program);
     wait_graph_space(program);
-    set_video_mode(3);
+    vpc::bios_set_mode(3);
     clear_window(8);
     close_window(8, 0);
 }
 
 void show_graph_captions(int graph_number, int question_number, GraphProgram program) {
-    set_cursor(1, 1);
+    vpc::bios_set_cursor(1, 1);
     char line[32];
     std::snprintf(line, sizeof line, "%s%d", " QUESTION #", question_number);
-    standard_output(line);
+    vpc::dos_write(line);
     if (graph_number > last_graph_of(program)) {
         return;
     }
     for (const GraphCaption& caption : graph_captions(graph_number)) {
-        set_cursor(caption.row, caption.column);
-        standard_output(caption.text);
+        vpc::bios_set_cursor(caption.row, caption.column);
+        vpc::dos_write(caption.text);
     }
 }
 
 void wait_graph_space(GraphProgram program) {
-    set_cursor(23, 0);
-    standard_output(program == GraphProgram::explanation ? "          <SPACE BAR> CONTINUE "
-                                                         : "          <SPACE BAR> CONTINUE");
+    vpc::bios_set_cursor(23, 0);
+    vpc::dos_write(program == GraphProgram::explanation ? "          <SPACE BAR> CONTINUE "
+                                                        : "          <SPACE BAR> CONTINUE");
     while ((window_getche(0) & 0xFF) != ' ') {
     }
 }

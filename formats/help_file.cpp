@@ -5,7 +5,7 @@
 
 #include "formats/dos_text.h"
 #include "formats/question_bank.h"
-#include "support/screen.h"
+#include "support/error_exit.h"
 #include "support/windows.h"
 
 namespace {
@@ -51,7 +51,7 @@ HelpTable make_help_table(const char* file_name, int slots) {
     table.slots = slots;
     table.lines = new (std::nothrow) HelpLine[static_cast<unsigned>(slots)];
     if (table.lines == nullptr) {
-        error_exit(4, "MAIN");
+        error_exit(ErrorCode::out_of_memory, "MAIN");
     }
     std::memset(table.lines, 0, sizeof(HelpLine) * static_cast<unsigned>(slots));
     return table;
@@ -61,10 +61,10 @@ void help_file(HelpTable& table) {
     DosTextFile file;
     const OpenResult opened = file.open(table.file_name);
     if (opened == OpenResult::cannot_open) {
-        error_exit(7, "HELP_FILE");
+        error_exit(ErrorCode::cannot_open, "HELP_FILE");
     }
     if (opened == OpenResult::read_error) {
-        error_exit(8, "HELP_FILE");
+        error_exit(ErrorCode::io_error, "HELP_FILE");
     }
     for (int k = 1; k < table.slots; ++k) {
         if (!file.read_line(table.lines[k], 75)) {

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "formats/dos_text.h"
-#include "support/program.h"
-#include "support/screen.h"
+#include "platform/vpc.h"
+#include "support/error_exit.h"
 
 const char* const bank_file_names[5] = {"          ", "zolm05.dat", "zolm06.dat", "zolm07.dat",
                                         "zolm08.dat"};
@@ -13,22 +13,22 @@ const char* const bank_file_names[5] = {"          ", "zolm05.dat", "zolm06.dat"
 BankLine* allocate_question_buffer() {
     BankLine* buffer = new (std::nothrow) BankLine[bank_slots];
     if (buffer == nullptr) {
-        error_exit(4, "MAIN");
+        error_exit(ErrorCode::out_of_memory, "MAIN");
     }
     std::memset(buffer, 0, sizeof(BankLine) * bank_slots);
     return buffer;
 }
 
-void read_file(BankLine* buffer, const char* file_name, std::int16_t question_start[16],
-               std::int32_t* deadline) {
-    const std::int32_t started = deadline != nullptr ? calendar_time() : 0;
+void read_bank_file(BankLine* buffer, const char* file_name, std::int16_t question_start[16],
+                    std::int32_t* deadline) {
+    const std::int32_t started = deadline != nullptr ? vpc::calendar_seconds() : 0;
     DosTextFile file;
     const OpenResult opened = file.open(file_name);
     if (opened == OpenResult::cannot_open) {
-        error_exit(7, "READ_FILE");
+        error_exit(ErrorCode::cannot_open, "READ_FILE");
     }
     if (opened == OpenResult::read_error) {
-        error_exit(8, "READ_FILE");
+        error_exit(ErrorCode::io_error, "READ_FILE");
     }
     int lines = 0;
     for (int k = 1; k <= bank_max_lines; ++k) {
@@ -47,7 +47,7 @@ void read_file(BankLine* buffer, const char* file_name, std::int16_t question_st
         question_start[j + 1] = static_cast<std::int16_t>(running);
     }
     if (deadline != nullptr) {
-        *deadline += calendar_time() - started;
+        *deadline += vpc::calendar_seconds() - started;
     }
 }
 

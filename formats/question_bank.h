@@ -18,8 +18,8 @@ BankLine* allocate_question_buffer();
 // Loads a whole bank file into the buffer (slots beyond its last line keep what an earlier file
 // left there) and computes question_start from its header. When `deadline` is given, it moves
 // later by the seconds the load took, so loading never costs test time.
-void read_file(BankLine* buffer, const char* file_name, std::int16_t question_start[16],
-               std::int32_t* deadline = nullptr);
+void read_bank_file(BankLine* buffer, const char* file_name, std::int16_t question_start[16],
+                    std::int32_t* deadline = nullptr);
 
 // Line k of the loaded file, or "" for a line number outside the buffer.
 const char* bank_line(const BankLine* buffer, int k);

@@ -12,7 +12,8 @@
 
 #include "formats/dos_text.h"
 #include "platform/file_io.h"
-#include "support/screen.h"
+#include "platform/vpc.h"
+#include "support/error_exit.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ void read_scores(ScoreRecord& record, ScoreRead how) {
     DosTextFile file;
     const OpenResult opened = file.open(score_file_name);
     if (opened == OpenResult::cannot_open) {
-        error_exit(7, "READ_SCORES");
+        error_exit(ErrorCode::cannot_open, "READ_SCORES");
     }
     if (opened == OpenResult::read_error || !file.read_line(record.student_name, 24)) {
-        error_exit(8, "READ_SCORES");
+        error_exit(ErrorCode::io_error, "READ_SCORES");
     }
     int value = 0;
     // Line 3 repeats line 2; the value read last is the one kept.
@@ -88,7 +89,7 @@ void write_scores(ScoreRecord& record, ScoreStatus rule, bool time_expired) {
     char temporary[] = "sm_zol.dat.XXXXXX";
     const int fd = mkstemp(temporary);
     if (fd < 0) {
-        error_exit(7, "WRITE_SCORES");
+        error_exit(ErrorCode::cannot_open, "WRITE_SCORES");
     }
     const mode_t mask = umask(0);
     umask(mask);
@@ -99,7 +100,7 @@ void write_scores(ScoreRecord& record, ScoreStatus rule, bool time_expired) {
     ok = ok && std::rename(temporary, score_file_name) == 0;
     if (!ok) {
         ::unlink(temporary);
-        error_exit(8, "WRITE_SCORES");
+        error_exit(ErrorCode::io_error, "WRITE_SCORES");
     }
 }
 

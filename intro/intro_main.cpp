@@ -1,9 +1,10 @@
-#include "intro/intro.h"
-#include "support/program.h"
+#include "intro/intro_run.h"
+#include "platform/vpc.h"
+#include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
-IntroTour intro_tour;
+IntroRun intro_run;
 
 namespace {
 
@@ -12,30 +13,30 @@ void end_tour() {
     close_window(4, 0);
     close_window(0, 1);
     clear_screen();
-    exit_program(-99);
+    vpc::terminate(exit_normal);
 }
 
 }  // namespace
 
 void intro_main() {
     // Each run starts from nothing; the help table of an earlier run in this process goes back.
-    delete[] intro_tour.help.lines;
-    intro_tour = IntroTour{};
+    delete[] intro_run.help.lines;
+    intro_run = IntroRun{};
     start_screen(false);
-    intro_tour.help = make_help_table("intro.hlp", 75);
-    help_file(intro_tour.help);
-    intro_tour.page_count = count_tour_pages(intro_tour.help);
+    intro_run.help = make_help_table("intro.hlp", 75);
+    help_file(intro_run.help);
+    intro_run.page_count = count_tour_pages(intro_run.help);
 
     clear_screen();
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     make_window(0, " ZOL MATH - [Introduction] ", 0, 0, 24, 78, 1);
     // Eleven rows of up to 71 characters, the size of the tour's pages, in the middle.
-    make_window(4, intro_tour.page_title, 6, 4, 18, 76, 1);
+    make_window(4, intro_run.page_title, 6, 4, 18, 76, 1);
     show_window(0);
     clear_window(0);
 
-    for (intro_tour.page = 0; intro_tour.page < intro_tour.page_count;) {
-        show_tour_page(intro_tour.page);
+    for (intro_run.page = 0; intro_run.page < intro_run.page_count;) {
+        show_tour_page(intro_run.page);
         for (;;) {
             const int c = window_getche(0) & 0xFF;
             if (c == 27) {
@@ -45,7 +46,7 @@ void intro_main() {
                 break;
             }
         }
-        ++intro_tour.page;
+        ++intro_run.page;
     }
     end_tour();
 }

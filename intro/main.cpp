@@ -1,4 +1,4 @@
-#include "intro/intro.h"
+#include "intro/intro_run.h"
 #include "support/program.h"
 
 int main() {

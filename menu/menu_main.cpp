@@ -1,5 +1,6 @@
-#include "menu/menu.h"
-#include "support/program.h"
+#include "menu/menu_run.h"
+#include "platform/vpc.h"
+#include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 void draw_menu(const OptionSet& options) {
     clear_screen();
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     make_window(0, " ZOL MATH MENU : TEST #1 ", 0, 0, 24, 78, 1);
     show_window(0);
     clear_window(0);
@@ -41,7 +42,7 @@ void menu_main() {
     menu_run.help = make_help_table("menu1.hlp", 75);
     help_file(menu_run.help);
     if (menu_run.show_logo) {
-        display();
+        show_logo();
     }
     title_screen();
 
@@ -53,7 +54,7 @@ void menu_main() {
         if (chosen == -99) {
             close_window(0, 1);
             clear_screen();
-            exit_program(-99);
+            vpc::terminate(exit_normal);
         }
         close_window(0, 1);
         const int error = start_program(program_name(options.entries[chosen]));

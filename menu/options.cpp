@@ -1,4 +1,4 @@
-#include "menu/menu.h"
+#include "menu/menu_run.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cctype>
 
-#include "menu/menu.h"
+#include "menu/menu_run.h"
 #include "support/keys.h"
 #include "support/screen.h"
 #include "support/windows.h"

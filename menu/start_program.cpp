@@ -3,8 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "menu/menu.h"
-#include "support/program.h"
+#include "menu/menu_run.h"
+#include "platform/vpc.h"
+#include "support/exit_status.h"
 #include "support/screen.h"
 
 int start_program(const char* name) {
@@ -17,15 +18,15 @@ int start_program(const char* name) {
     }
     const std::string path = "./" + file;
     const char* const argv[] = {file.c_str(), "exec", nullptr};
-    return run_child_program(path.c_str(), argv);
+    return vpc::run_child(path.c_str(), argv);
 }
 
 void report_start_failure(int error) {
     clear_screen();
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     const std::string line = std::string(std::strerror(error)) + "\n";
     for (int k = 0; k < 25; ++k) {
-        standard_output(line);
+        vpc::dos_write(line);
     }
-    exit_program(99);
+    vpc::terminate(exit_fatal_error);
 }

@@ -1,5 +1,6 @@
-#include "menu/menu.h"
-#include "support/program.h"
+#include "menu/menu_run.h"
+#include "platform/vpc.h"
+#include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
@@ -33,7 +34,7 @@ void wait_for_start(int row) {
     for (;;) {
         const int c = window_getche(0) & 0xFF;
         if (c == 27) {
-            exit_program(-88);
+            vpc::terminate(exit_left_at_title);
         }
         if (c == ' ') {
             return;
@@ -43,7 +44,7 @@ void wait_for_start(int row) {
 
 void title_screen() {
     clear_screen();
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     make_window(0, "", 0, 0, 24, 78, 0);
     show_window(0);
     clear_window(0);

@@ -1,6 +1,6 @@
-#include "setup/name_entry.h"
+#include "setup/setup_run.h"
 #include "support/program.h"
 
 int main() {
-    return run_on_terminal(plain_windows, zm_set_main);
+    return run_on_terminal(plain_windows, setup_main);
 }

@@ -1,6 +1,8 @@
-#include "setup/name_entry.h"
+#include "platform/vpc.h"
+#include "setup/setup_run.h"
+#include "support/exit_status.h"
 #include "support/keys.h"
-#include "support/program.h"
+#include "support/screen.h"
 #include "support/windows.h"
 
 namespace {
@@ -9,10 +11,10 @@ constexpr int longest_name = 22;
 
 // Takes the last typed character off the name and blanks its cell in the field.
 void erase_last_typed() {
-    if (name_entry.typed_count == 0) {
+    if (setup_run.typed_count == 0) {
         return;
     }
-    name_entry.typed_name[--name_entry.typed_count] = '\0';
+    setup_run.typed_name[--setup_run.typed_count] = '\0';
     WindowRecord& field = window_library.windows[1];
     const int column = field.cursor_col > 0 ? field.cursor_col - 1 : 0;
     window_xy(1, 0, column);
@@ -30,11 +32,11 @@ void undo_echo(int column_before) {
 
 void complete_name() {
     int k = 0;
-    for (; k < name_entry.typed_count; ++k) {
-        name_entry.name_to_write[k] = name_entry.typed_name[k];
+    for (; k < setup_run.typed_count; ++k) {
+        setup_run.name_to_write[k] = setup_run.typed_name[k];
     }
-    name_entry.name_to_write[k++] = '\n';
-    name_entry.name_to_write[k] = '\0';
+    setup_run.name_to_write[k++] = '\n';
+    setup_run.name_to_write[k] = '\0';
 }
 
 }  // namespace
@@ -46,19 +48,19 @@ bool read_student_name() {
         const int c = key & 0xFF;
         if (c == '\r') {
             complete_name();
-            return name_entry.typed_count > 0;
+            return setup_run.typed_count > 0;
         }
         if (c == 27) {
-            exit_program(-99);
+            vpc::terminate(exit_normal);
         }
         if (c == '\b') {
             // window_getchx has already moved the cursor back and blanked the cell.
-            if (name_entry.typed_count > 0) {
-                name_entry.typed_name[--name_entry.typed_count] = '\0';
+            if (setup_run.typed_count > 0) {
+                setup_run.typed_name[--setup_run.typed_count] = '\0';
             }
         } else if (c >= 32 && c <= 122) {
-            name_entry.typed_name[name_entry.typed_count++] = static_cast<char>(c);
-            if (name_entry.typed_count == longest_name) {
+            setup_run.typed_name[setup_run.typed_count++] = static_cast<char>(c);
+            if (setup_run.typed_count == longest_name) {
                 complete_name();
                 return true;
             }

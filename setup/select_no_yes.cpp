@@ -1,6 +1,6 @@
 #include <cctype>
 
-#include "setup/name_entry.h"
+#include "setup/setup_run.h"
 #include "support/keys.h"
 #include "support/screen.h"
 #include "support/windows.h"

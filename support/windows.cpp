@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/vpc.h"
+#include "support/error_exit.h"
 #include "support/screen.h"
 
 WindowLibrary window_library;
@@ -21,17 +23,13 @@ WindowRecord* record(int n) {
 WindowRecord& shown_record(int n, const char* label) {
     WindowRecord* w = record(n);
     if (w == nullptr || w->active == 0) {
-        error_exit(6, label);
+        error_exit(ErrorCode::window_inactive, label);
     }
     return *w;
 }
 
 std::uint8_t* cell(int row, int col) {
-    return screen_base + row * 160 + col * 2;
-}
-
-bool on_screen(int row, int col) {
-    return row >= 0 && row < 25 && col >= 0 && col < 80;
+    return screen_base + row * bytes_per_row + col * bytes_per_cell;
 }
 
 char symbol_for(char c) {
@@ -90,18 +88,18 @@ void reset_window_library(WindowVariant variant) {
 
 void make_window(int n, const char* title, int top, int left, int bottom, int right, int border) {
     if (n > 10 || n < 0) {
-        error_exit(1, "MAKE_WINDOW");
+        error_exit(ErrorCode::too_many_windows, "MAKE_WINDOW");
     }
     if (top > 24 || top < 0 || left > 78 || left < 0) {
-        error_exit(2, "MAKE_WINDOW");
+        error_exit(ErrorCode::range_error, "MAKE_WINDOW");
     }
     if (bottom > 24 || right > 79) {
-        error_exit(3, "MAKE_WINDOW");
+        error_exit(ErrorCode::window_too_big, "MAKE_WINDOW");
     }
     const long cells = static_cast<long>(bottom - top + 1) * (right - left + 1);
     std::uint8_t* buffer = cells >= 0 ? new (std::nothrow) std::uint8_t[cells * 2 + 1] : nullptr;
     if (buffer == nullptr) {
-        error_exit(4, "MAKE_WINDOW");
+        error_exit(ErrorCode::out_of_memory, "MAKE_WINDOW");
     }
     WindowRecord& w = window_library.windows[static_cast<std::size_t>(n)];
     delete[] w.save_buffer;  // only reached after a release; keeps a careless remake from leaking
@@ -133,7 +131,7 @@ void show_window(int n) {
         draw_window_border(n);
     }
     draw_window_title(n);
-    set_cursor(w->top + w->cursor_row + 1, w->left + w->cursor_col + 1);
+    vpc::bios_set_cursor(w->top + w->cursor_row + 1, w->left + w->cursor_col + 1);
 }
 
 void close_window(int n, int release) {
@@ -227,11 +225,11 @@ int window_putchar(int n, char c, int attribute) {
 int window_xy(int n, int row, int col) {
     WindowRecord* w = record(n);
     if (w == nullptr || row < 0 || w->top >= w->bottom - 1 || col < 0 || w->left >= w->right - 1) {
-        error_exit(2, "WINDOW_XY");
+        error_exit(ErrorCode::range_error, "WINDOW_XY");
     }
     w->cursor_row = static_cast<std::int16_t>(row);
     w->cursor_col = static_cast<std::int16_t>(col);
-    set_cursor(w->top + row + 1, w->left + col + 1);
+    vpc::bios_set_cursor(w->top + row + 1, w->left + col + 1);
     return 1;
 }
 
@@ -247,7 +245,7 @@ int window_getchx(int n) {
         if (w.cursor_col > 0) {
             --w.cursor_col;
         }
-        set_cursor(w.top + w.cursor_row + 1, w.left + w.cursor_col + 1);
+        vpc::bios_set_cursor(w.top + w.cursor_row + 1, w.left + w.cursor_col + 1);
         put_char_at(w.top + w.cursor_row + 1, w.left + w.cursor_col + 1, ' ', 7);
     } else if (c != '\r') {
         if (w.left + w.cursor_col < w.right - 1) {
@@ -270,22 +268,6 @@ int window_getche(int n) {
     cursor_clamp(w);
     window_xy(n, w.cursor_row, w.cursor_col);
     return key;
-}
-
-// Positions off the screen are dropped: a cell outside video memory's text page is never written.
-void put_text_at(int row, int col, const char* text, int attribute) {
-    for (const char* p = text; *p != '\0'; ++p, ++col) {
-        put_char_at(row, col, *p, attribute);
-    }
-}
-
-void put_char_at(int row, int col, char c, int attribute) {
-    if (!on_screen(row, col)) {
-        return;
-    }
-    std::uint8_t* p = cell(row, col);
-    p[0] = static_cast<std::uint8_t>(c);
-    p[1] = static_cast<std::uint8_t>(attribute);
 }
 
 void save_window_area(int n) {

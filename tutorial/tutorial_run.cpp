@@ -1,7 +1,8 @@
 #include "tutorial/tutorial_run.h"
 
 #include "formats/graph_picture.h"
-#include "support/program.h"
+#include "platform/vpc.h"
+#include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"
 #include "tutorial/question_screen.h"
@@ -12,15 +13,15 @@ TutorialRun tutorial_run;
 namespace {
 
 void load_bank_file() {
-    read_file(tutorial_run.question_buffer.get(), bank_file_names[tutorial_run.bank_file_number],
-              tutorial_run.question_start);
+    read_bank_file(tutorial_run.question_buffer.get(),
+                   bank_file_names[tutorial_run.bank_file_number], tutorial_run.question_start);
 }
 
 // Every end of a run that keeps its answers: the score file is written once, with the tutorial
 // status, and the program ends.
 [[noreturn]] void end_run() {
     write_scores(tutorial_run.scores, ScoreStatus::tutorial);
-    exit_program(-99);
+    vpc::terminate(exit_normal);
 }
 
 // A hang-up or terminate request in the middle of a run keeps its answers as Esc does.
@@ -38,7 +39,7 @@ void start_up() {
     run.help_lines = make_help_table("zol_mt.hlp", 50);
     run.help_storage.reset(run.help_lines.lines);
     clear_screen();
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     make_window(0, " ZOL MATH - [Tutorial Mode] ", 0, 0, 24, 78, 1);
     make_window(4, "", 1, 4, 23, 77, 1);
     make_window(6, " SESSION STATUS ", 13, 10, 23, 62, 1);
@@ -85,14 +86,14 @@ void tutorial_main() {
     const int n = first_unanswered();
     if (n == 0) {
         show_topic_summary(summary_nothing_left);
-        exit_program(-99);
+        vpc::terminate(exit_normal);
     }
     run.bank_file_number = bank_file_of(n);
     run.position = record_of(n);
     load_bank_file();
     run.start_line = run.question_start[run.position];
 
-    set_hangup_routine(save_on_hangup);
+    vpc::set_hangup_handler(save_on_hangup);
     show_help_page(run.help_lines, 0);
     // A starting question that its file does not hold leaves nothing to ask.
     bool more = run.start_line != 0;

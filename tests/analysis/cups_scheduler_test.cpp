@@ -19,6 +19,7 @@
 #include "formats/score_file.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
+#include "platform/vpc.h"
 #include "support/program.h"
 #include "tests/analysis/analysis_files.h"
 #include "tests/analysis/spooler_backend.h"
@@ -205,7 +206,7 @@ TEST_F(CupsScheduler, AnIdleQueueIsReadyAndTheReportArrivesByteForByte) {
     pc.type(vpc::key::space);
     pc.type(vpc::key::f9);
     pc.type(vpc::key::escape);
-    ASSERT_EQ(run_program(pc, plain_windows, zol_ms_main), -99);
+    ASSERT_EQ(run_program(pc, plain_windows, analysis_main), -99);
     const std::string expected = report_bytes();
     ASSERT_TRUE(wait_until([&] { return printed().size() >= expected.size(); }))
         << "the job did not arrive; the scheduler's log is in " << root_ / "log";
@@ -241,7 +242,7 @@ TEST_F(CupsScheduler, AStoppedOrRefusingQueueIsNotSelected) {
     SpoolerBackend pc;
     pc.type(vpc::key::space);
     pc.type(vpc::key::f9);
-    EXPECT_THROW(run_program(pc, plain_windows, zol_ms_main), vpc::InputExhausted);
+    EXPECT_THROW(run_program(pc, plain_windows, analysis_main), vpc::InputExhausted);
     EXPECT_EQ(pc.row_text(21).substr(28, 21), " PRINTER NOT SELECTED");
     EXPECT_EQ(printed(), "");
 }

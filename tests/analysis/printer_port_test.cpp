@@ -9,6 +9,7 @@
 #include "formats/score_file.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
+#include "platform/vpc.h"
 #include "support/program.h"
 #include "tests/analysis/analysis_files.h"
 #include "tests/analysis/spooler_backend.h"
@@ -87,7 +88,7 @@ TEST_F(PrinterPort, TheProgramPrintsToTheFileThatTheSettingNames) {
     pc.type(vpc::key::f9);
     pc.type(vpc::key::f9);
     pc.type(vpc::key::escape);
-    EXPECT_EQ(run_program(pc, plain_windows, zol_ms_main), -99);
+    EXPECT_EQ(run_program(pc, plain_windows, analysis_main), -99);
     const std::string printed = read_whole_file(path);
     ASSERT_EQ(printed.size() % 2, 0u);
     const std::string one = printed.substr(0, printed.size() / 2);
@@ -100,7 +101,7 @@ TEST_F(PrinterPort, TheProgramPrintsToTheFileThatTheSettingNames) {
     SpoolerBackend off;
     off.type(vpc::key::space);
     off.type(vpc::key::f9);
-    EXPECT_THROW(run_program(off, plain_windows, zol_ms_main), vpc::InputExhausted);
+    EXPECT_THROW(run_program(off, plain_windows, analysis_main), vpc::InputExhausted);
     EXPECT_EQ(off.row_text(21).substr(28, 21), " PRINTER NOT SELECTED");
 }
 

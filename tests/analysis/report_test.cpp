@@ -52,7 +52,7 @@ class ScoreReport : public ::testing::Test {
         write_file(score_file_name, score_file("Maria Lopez", fixture_answers));
     }
 
-    int run() { return run_program(pc, plain_windows, zol_ms_main); }
+    int run() { return run_program(pc, plain_windows, analysis_main); }
     // Runs until the program waits for a key the script does not hold: the screen then is the
     // one the student sees.
     void run_to_wait() { EXPECT_THROW(run(), vpc::InputExhausted); }
@@ -65,7 +65,7 @@ class ScoreReport : public ::testing::Test {
         vpc::HeadlessBackend first;
         first.type(key::space);
         first.type(key::escape);
-        EXPECT_EQ(run_program(first, plain_windows, zol_ms_main), -99);
+        EXPECT_EQ(run_program(first, plain_windows, analysis_main), -99);
         return first.screen_text();
     }
     int line_count(const std::string& text) const {

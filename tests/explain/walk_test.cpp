@@ -1,6 +1,7 @@
 // The option selection and the walk over the four bank files: which questions the review stops
 // at, in which order, and where the end-of-bank notices and "NO MATCHES FOUND" appear.
 
+#include "platform/vpc.h"
 #include "tests/explain/explain_fixture.h"
 
 namespace explain_test {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "formats/graph_captions.h"
-#include "support/program.h"
+#include "platform/vpc.h"
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 
@@ -86,7 +86,7 @@ TEST_F(GraphPicture, TheExplanationPromptHasOneMoreBlankAndGraphsWithoutCaptions
 }
 
 TEST_F(GraphPicture, AMissingPictureStopsTheProgramInGraphicsMode) {
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     EXPECT_EQ(exit_status_of([] {
                   load_graph(graph_file_name(GraphProgram::tutorial, 15), 15, 3,
                              GraphProgram::tutorial);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/vpc.h"
+#include "support/screen.h"
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 
@@ -113,7 +115,7 @@ TEST_F(HelpFile, TheMenuMakesAndReleasesItsOwnWindow) {
 
 TEST_F(HelpFile, AMissingFileStopsTheProgram) {
     table = make_help_table("zol_m.hlp", 50);
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     EXPECT_EQ(exit_status_of([&] { help_file(table); }), 99);
     EXPECT_EQ(pc.row_text(0).substr(0, 33), "ERROR : can't open file HELP_FILE");
 }

@@ -36,7 +36,7 @@ std::string header(std::initializer_list<int> lengths) {
 TEST_F(QuestionBank, HeaderLengthsGiveTheRecordStarts) {
     write_file("zolm05.dat", header({12, 14, 11, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 13, 0}) +
                                  "\r\nnot used\r\n");
-    read_file(buffer.get(), "zolm05.dat", starts);
+    read_bank_file(buffer.get(), "zolm05.dat", starts);
     EXPECT_EQ(starts[0], 3);
     EXPECT_EQ(starts[1], 15);
     EXPECT_EQ(starts[2], 29);
@@ -50,7 +50,7 @@ TEST_F(QuestionBank, HeaderLengthsGiveTheRecordStarts) {
 TEST_F(QuestionBank, ALineOf74VisibleCharactersTakesTwoSlots) {
     const std::string long_line(74, 'x');
     write_file("zolm06.dat", header({}) + "\nsecond\n" + long_line + "\nafter\n");
-    read_file(buffer.get(), "zolm06.dat", starts);
+    read_bank_file(buffer.get(), "zolm06.dat", starts);
     EXPECT_EQ(std::string(buffer[3]), long_line);
     EXPECT_EQ(std::string(buffer[4]), "\n");
     EXPECT_EQ(std::string(buffer[5]), "after\n");
@@ -61,11 +61,11 @@ TEST_F(QuestionBank, Reads324LinesAtMostAndKeepsStaleSlots) {
     for (int k = 2; k <= 330; ++k)
         big += "line " + std::to_string(k) + "\n";
     write_file("zolm07.dat", big);
-    read_file(buffer.get(), "zolm07.dat", starts);
+    read_bank_file(buffer.get(), "zolm07.dat", starts);
     EXPECT_EQ(std::string(buffer[324]), "line 324\n");
     EXPECT_EQ(buffer[0][0], '\0');
     write_file("zolm08.dat", header({5}) + "\r\nshort\r\n");
-    read_file(buffer.get(), "zolm08.dat", starts);
+    read_bank_file(buffer.get(), "zolm08.dat", starts);
     EXPECT_EQ(std::string(buffer[2]), "short\n");
     EXPECT_EQ(std::string(buffer[3]), "line 3\n");  // left by the earlier file
     EXPECT_EQ(starts[1], 8);
@@ -74,16 +74,16 @@ TEST_F(QuestionBank, Reads324LinesAtMostAndKeepsStaleSlots) {
 
 TEST_F(QuestionBank, AFileWithoutHeaderHasNoRecordsAfterTheFirst) {
     write_file("zolm05.dat", header({12, 14}) + "\nx\n");
-    read_file(buffer.get(), "zolm05.dat", starts);
+    read_bank_file(buffer.get(), "zolm05.dat", starts);
     write_file("zolm06.dat", "   9\n");
-    read_file(buffer.get(), "zolm06.dat", starts);
+    read_bank_file(buffer.get(), "zolm06.dat", starts);
     EXPECT_EQ(starts[0], 3);
     for (int j = 1; j < 16; ++j)
         EXPECT_EQ(starts[j], 0) << j;
 }
 
 TEST_F(QuestionBank, AMissingFileStopsTheProgram) {
-    EXPECT_EQ(exit_status_of([&] { read_file(buffer.get(), "zolm05.dat", starts); }), 99);
+    EXPECT_EQ(exit_status_of([&] { read_bank_file(buffer.get(), "zolm05.dat", starts); }), 99);
     EXPECT_EQ(pc.row_text(0).substr(0, 33), "ERROR : can't open file READ_FILE");
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/vpc.h"
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 
@@ -76,7 +77,7 @@ TEST_F(ScoreFile, MissingOrEmptyFilesStopTheReader) {
     EXPECT_EQ(exit_status_of([&] { read_scores(record, ScoreRead::whole); }), 99);
     EXPECT_EQ(pc.row_text(0).substr(0, 35), "ERROR : can't open file READ_SCORES");
     write_file(score_file_name, "");
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     EXPECT_EQ(exit_status_of([&] { read_scores(record, ScoreRead::name_and_status); }), 99);
     EXPECT_EQ(pc.row_text(0).substr(0, 29), "ERROR : I/O error READ_SCORES");
 }

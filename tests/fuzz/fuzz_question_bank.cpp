@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     on_machine(question_windows, [] {
         std::int16_t starts[16] = {};
         std::int32_t deadline = 0;
-        read_file(buffer.get(), "zolm05.dat", starts, &deadline);
+        read_bank_file(buffer.get(), "zolm05.dat", starts, &deadline);
         for (int k = 0; k < 15; ++k) {
             if (starts[k] == 0)
                 continue;

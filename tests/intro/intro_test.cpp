@@ -1,10 +1,9 @@
-#include "intro/intro.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "intro/intro_run.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "support/program.h"

@@ -188,7 +188,7 @@ void Journey::see_anywhere(const std::string& text) {
         << "expected \"" << text << "\" on the screen:" << screen().dump();
 }
 
-void Journey::name_entry(const std::string& name) {
+void Journey::setup_run(const std::string& name) {
     ASSERT_NO_FATAL_FAILURE(see_anywhere(" ZOL MATH - [Clear Score File] "));
     ASSERT_NO_FATAL_FAILURE(see(22, 1, " Clear score file : No[X]  or  Yes[ ] ", -1));
     EXPECT_TRUE(screen().shows(6, 9, "This function allows the user to clear the score file", 3));

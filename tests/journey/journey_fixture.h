@@ -60,7 +60,7 @@ class Journey : public ::testing::Test {
     // Steps. Each waits until its screen stands complete, checks it and leaves it on screen.
     void see(int r, int c, const std::string& text, int attribute);
     void see_anywhere(const std::string& text);
-    void name_entry(const std::string& name);
+    void setup_run(const std::string& name);
     void title_screen();
     // The menu for a mode status: its text, the student's name and the brackets of the offered
     // entries ("abdf" and so on), the bar on the first of them.

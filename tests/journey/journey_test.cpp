@@ -22,7 +22,7 @@ int clock_seconds(const std::string& shown) {
 
 TEST_F(Journey, FromTheNameEntryThroughTheTimedTestAndItsReview) {
     start();
-    ASSERT_NO_FATAL_FAILURE(name_entry("Pat Lee"));
+    ASSERT_NO_FATAL_FAILURE(setup_run("Pat Lee"));
     ASSERT_NO_FATAL_FAILURE(title_screen());
     EXPECT_EQ(score_file(), score_bytes("Pat Lee", 3600, 0, std::string(60, '0')));
     ASSERT_NO_FATAL_FAILURE(menu(0, "Pat Lee"));

@@ -247,7 +247,7 @@ TEST_F(ReviewJourney, ScoreAndAnalysisPrintsTheReportThenTheNameEntryClearsTheSc
 
     // The name entry clears the answers and the time; the menu offers a fresh start.
     terminal().keys("f");
-    ASSERT_NO_FATAL_FAILURE(name_entry("Kim O"));
+    ASSERT_NO_FATAL_FAILURE(setup_run("Kim O"));
     ASSERT_NO_FATAL_FAILURE(menu(0, "Kim O"));
     EXPECT_EQ(score_file(), score_bytes("Kim O", 3600, 0, std::string(60, '0')));
     terminal().keys("Escape");

@@ -1,5 +1,3 @@
-#include "menu/menu.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "formats/score_file.h"
+#include "menu/menu_run.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "support/program.h"

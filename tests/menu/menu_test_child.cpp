@@ -6,8 +6,8 @@
 
 #ifdef END_THROUGH_ERROR_EXIT
 #include "platform/headless.h"
+#include "support/error_exit.h"
 #include "support/program.h"
-#include "support/screen.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     std::rename("next_scores.dat", "sm_zol.dat");
 #ifdef END_THROUGH_ERROR_EXIT
     vpc::HeadlessBackend pc;
-    return run_program(pc, plain_windows, [] { error_exit(7, "READ_FILE"); });
+    return run_program(pc, plain_windows, [] { error_exit(ErrorCode::cannot_open, "READ_FILE"); });
 #else
     return -99;
 #endif

@@ -117,7 +117,7 @@ int first_figure_question(const fs::path& folder) {
     std::int16_t question_start[16] = {};
     int found = 0;
     for (int bank = 1; bank <= 4 && found == 0; ++bank) {
-        read_file(buffer.data(), bank_file_names[bank], question_start);
+        read_bank_file(buffer.data(), bank_file_names[bank], question_start);
         for (int record = 0; record < 15 && found == 0; ++record) {
             const RecordHeader h =
                 read_record_header(bank_line(buffer.data(), question_start[record]));
@@ -302,12 +302,12 @@ void bank_load_time(const fs::path& folder) {
     const int loads = 2000;
     const auto t = Clock::now();
     for (int k = 0; k < loads; ++k)
-        read_file(buffer, bank_file_names[1 + k % 4], question_start);
+        read_bank_file(buffer, bank_file_names[1 + k % 4], question_start);
     const double each = ms_between(t, Clock::now()) / loads;
     fs::current_path(previous);
     delete[] buffer;
     vpc::attach(nullptr);
-    report("read_file of one bank file (mean of 2000)", each, "ms", 0,
+    report("read_bank_file of one bank file (mean of 2000)", each, "ms", 0,
            suite::shipped_banks_present() ? "" : " (stand-in banks)");
 }
 

@@ -1,5 +1,10 @@
+#include "support/screen.h"
+
 #include <string>
 
+#include "platform/vpc.h"
+#include "support/check_printer.h"
+#include "support/error_exit.h"
 #include "tests/common/machine_fixture.h"
 
 namespace {
@@ -27,7 +32,7 @@ TEST_F(Screen, AnyOtherModeStopsTheProgramAtStartUp) {
 
 TEST_F(Screen, ErrorExitWritesTwentyThreeLinesFromTheCursor) {
     put_text_at(5, 0, "old text", 7);
-    EXPECT_EQ(exit_status_of([] { error_exit(7, "HELP_FILE"); }), 99);
+    EXPECT_EQ(exit_status_of([] { error_exit(ErrorCode::cannot_open, "HELP_FILE"); }), 99);
     const std::string line = "ERROR : can't open file HELP_FILE";
     for (int r = 0; r < 23; ++r) {
         EXPECT_EQ(pc.row_text(r), line + std::string(80 - line.size(), ' ')) << r;
@@ -37,8 +42,8 @@ TEST_F(Screen, ErrorExitWritesTwentyThreeLinesFromTheCursor) {
 }
 
 TEST_F(Screen, ErrorLinesFromLowerDownScrollTheScreen) {
-    set_cursor(10, 5);
-    exit_status_of([] { error_exit(8, "READ_FILE"); });
+    vpc::bios_set_cursor(10, 5);
+    exit_status_of([] { error_exit(ErrorCode::io_error, "READ_FILE"); });
     const std::string line = "ERROR : I/O error READ_FILE";
     EXPECT_EQ(pc.row_text(0), std::string(80, ' '));
     EXPECT_EQ(pc.row_text(1).substr(0, 5 + line.size()), "     " + line);

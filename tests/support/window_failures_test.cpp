@@ -1,6 +1,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/vpc.h"
 #include "tests/common/machine_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST_P(WindowFailures, EndTheProgramWithCodeAndLabel) {
     make_window(7, "", 5, 5, 10, 30, 1);  // made, never shown
     make_window(8, "", 5, 5, 6, 30, 1);   // no interior rows
     show_window(8);
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     const Failure& f = GetParam();
     EXPECT_EQ(exit_status_of(f.run), 99);
     EXPECT_EQ(pc.row_text(0), f.line + std::string(80 - std::string(f.line).size(), ' '));

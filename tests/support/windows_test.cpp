@@ -1,5 +1,7 @@
 #include <string>
 
+#include "platform/vpc.h"
+#include "support/screen.h"
 #include "tests/common/machine_fixture.h"
 
 namespace {

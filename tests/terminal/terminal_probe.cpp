@@ -5,6 +5,7 @@
 
 #include "formats/graph_picture.h"
 #include "platform/terminal.h"
+#include "platform/vpc.h"
 #include "support/program.h"
 #include "support/screen.h"
 #include "support/windows.h"
@@ -14,7 +15,7 @@ namespace {
 void probe_main() {
     const bool graphics = start_screen(true);
     clear_screen();
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     make_window(0, " PROBE ", 0, 0, 24, 78, 1);
     make_graph_save_window();
     show_window(0);
@@ -48,7 +49,7 @@ void probe_main() {
         window_puts(0, "X", line % 2 == 0 ? 3 : 12);
         line = line < 22 ? line + 1 : 4;
     }
-    exit_program(-99);
+    vpc::terminate(-99);
 }
 
 }  // namespace

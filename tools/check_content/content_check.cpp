@@ -159,7 +159,7 @@ void check_banks(Checker& ck, KeyTable& found, std::array<bool, 25>& graphs) {
         }
         std::memset(buffer.get(), 0, sizeof(BankLine) * bank_slots);
         std::int16_t starts[16] = {};
-        read_file(buffer.get(), file.c_str(), starts);
+        read_bank_file(buffer.get(), file.c_str(), starts);
         int lines = 0;
         while (lines < bank_max_lines && buffer[lines + 1][0] != '\0')
             ++lines;

@@ -1,6 +1,6 @@
 // The " SESSION STATUS " window that F8 calls up: the time left and the three counts.
 
-#include "tests/test/test_mode_fixture.h"
+#include "tests/timed_test/timed_test_fixture.h"
 
 namespace {
 

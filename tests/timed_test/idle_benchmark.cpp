@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/test/fixture_bank.h"
+#include "tests/timed_test/fixture_bank.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -4,14 +4,14 @@
 
 #include "formats/help_file.h"
 
-struct IntroTour {
+struct IntroRun {
     HelpTable help;
     int page_count;  // pages 0 to 8 whose first line is given, up to the first that is not
     int page;
     char page_title[24];
 };
 
-extern IntroTour intro_tour;
+extern IntroRun intro_run;
 
 // The whole program; it ends with exit status -99.
 void intro_main();

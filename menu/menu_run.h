@@ -25,7 +25,7 @@ extern MenuRun menu_run;
 void menu_main();
 
 // The logo picture "zollogo.pic", shown for about five seconds.
-void display();
+void show_logo();
 // The title screen with its start prompt; Escape there ends the program with status -88.
 void title_screen();
 void wait_for_start(int row);

@@ -8,7 +8,7 @@
 #include "formats/score_file.h"
 
 // Everything the test program keeps for its whole run, in one place.
-struct TestRun {
+struct TimedTestRun {
     ScoreRecord scores;
     BankLine* question_buffer = nullptr;
     std::int16_t question_start[16] = {};
@@ -34,7 +34,7 @@ struct TestRun {
     std::int16_t answer_positions = 0;
 };
 
-extern TestRun test_run;
+extern TimedTestRun timed_test_run;
 
 // What ask_test_question returns besides an answer code.
 constexpr int previous_question = -97;
@@ -50,7 +50,7 @@ enum StatusKind {
 };
 
 // The program: start-up, resumption, the walk over the four bank files and the ends of a run.
-void test_main();
+void timed_test_main();
 
 // One question on screen; returns 1-5 or 9 once the code is stored, -97 (F3) or -99 (Esc).
 // Ends the program itself when the time runs out.

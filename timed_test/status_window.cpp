@@ -1,8 +1,9 @@
 #include <cstdio>
 
-#include "support/program.h"
+#include "platform/vpc.h"
+#include "support/exit_status.h"
 #include "support/windows.h"
-#include "test/test_run.h"
+#include "timed_test/timed_test_run.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void show_test_status(int kind, const char* text) {
     show_window(6);
     if (kind == status_counts) {
         write_at(1, 17, text, 12);
-        for (std::int16_t code : test_run.scores.answers) {
+        for (std::int16_t code : timed_test_run.scores.answers) {
             if (code == 9) {
                 ++skipped;
             } else if (code >= 1 && code <= 5) {
@@ -60,7 +61,7 @@ void show_test_status(int kind, const char* text) {
             const int c = window_getche(0) & 0xFF;
             if (c == 27) {
                 save_test_scores();
-                exit_program(-99);
+                vpc::terminate(exit_normal);
             }
             if (c == ' ') {
                 break;

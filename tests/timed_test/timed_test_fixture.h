@@ -13,9 +13,9 @@
 #include "platform/headless.h"
 #include "support/keys.h"
 #include "support/program.h"
-#include "test/test_run.h"
 #include "tests/common/scratch_folder.h"
-#include "tests/test/fixture_bank.h"
+#include "tests/timed_test/fixture_bank.h"
+#include "timed_test/timed_test_run.h"
 
 // The answer line: the given codes, then zeros up to 60.
 inline std::string codes(const std::string& given) {
@@ -58,7 +58,7 @@ class TestModeTest : public ::testing::Test {
             pc.type(k);
     }
 
-    int run() { return run_program(pc, question_windows, test_main); }
+    int run() { return run_program(pc, question_windows, timed_test_main); }
 
     // A script that ends while the program waits for a key without a clock: the screen then
     // shows that wait.

@@ -1,12 +1,13 @@
 #include <cstring>
 
 #include "formats/score_file.h"
-#include "setup/name_entry.h"
-#include "support/program.h"
+#include "platform/vpc.h"
+#include "setup/setup_run.h"
+#include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
-NameEntry name_entry;
+SetupRun setup_run;
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr const char* explanation[10] = {
 
 void build_screen() {
     clear_screen();
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     make_window(0, " ZOL MATH - [Clear Score File] ", 0, 0, 24, 78, 1);
     make_window(9, "", 1, 1, 23, 77, 0);
     make_window(1, "", 21, 37, 23, 60, 0);
@@ -47,21 +48,21 @@ void show_notice(const char* text) {
 
 }  // namespace
 
-void zm_set_main() {
-    std::memset(&name_entry, 0, sizeof name_entry);
+void setup_main() {
+    std::memset(&setup_run, 0, sizeof setup_run);
     start_screen(false);
 
     for (;;) {
         build_screen();
         if (select_no_yes() == 0) {
-            exit_program(-99);
+            vpc::terminate(exit_normal);
         }
         clear_window(0);
         show_notice("C L E A R I N G");
         close_window(9, 0);
 
-        name_entry.typed_count = 0;
-        std::memset(name_entry.typed_name, 0, sizeof name_entry.typed_name);
+        setup_run.typed_count = 0;
+        std::memset(setup_run.typed_name, 0, sizeof setup_run.typed_name);
         show_window(1);
         window_xy(0, 21, 17);
         window_puts(0, "Enter Student Name: ", 7);
@@ -76,7 +77,7 @@ void zm_set_main() {
 
     clear_window(0);
     show_notice("U P D A T I N G");
-    ScoreRecord record = fresh_scores(name_entry.name_to_write);
+    ScoreRecord record = fresh_scores(setup_run.name_to_write);
     write_scores(record, ScoreStatus::as_set);
-    exit_program(-99);
+    vpc::terminate(exit_normal);
 }

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "tests/test/test_mode_fixture.h"
+#include "platform/vpc.h"
+#include "tests/timed_test/timed_test_fixture.h"
 
 namespace {
 

@@ -2,12 +2,14 @@
 #include "analysis/analysis_table.h"
 #include "analysis/printing.h"
 #include "analysis/report_screen.h"
+#include "platform/vpc.h"
+#include "support/check_printer.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
 AnalysisRun analysis_run;
 
-void zol_ms_main() {
+void analysis_main() {
     set_wait_for_space(wait_for_space);
     start_screen(false);
     // A run starts from nothing; only the help table of an earlier run in this process is
@@ -17,7 +19,7 @@ void zol_ms_main() {
     clear_counts();
     analysis_run.help = make_help_table("zol_ms.hlp", 50);
     clear_screen();
-    set_cursor(0, 0);
+    vpc::bios_set_cursor(0, 0);
     make_window(0, " ZOL MATH - [Score & Analysis] ", 0, 0, 24, 78, 1);
     make_window(4, "", 1, 1, 23, 77, 1);
     make_window(9, "", 19, 25, 23, 55, 1);

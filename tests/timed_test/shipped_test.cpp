@@ -5,7 +5,7 @@
 #include "formats/question_bank.h"
 #include "formats/question_tables.h"
 #include "platform/vpc.h"
-#include "tests/test/test_mode_fixture.h"
+#include "tests/timed_test/timed_test_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,7 @@ TEST_F(ShippedTest, EveryQuestionComesUpWithItsNumberTopicAndLetters) {
     BankLine* buffer = allocate_question_buffer();
     std::int16_t question_start[16];
     for (int n = 1; n <= 60; ++n) {
-        read_file(buffer, bank_file_names[bank_file_of(n)], question_start);
+        read_bank_file(buffer, bank_file_names[bank_file_of(n)], question_start);
         headers[n] = read_record_header(bank_line(buffer, question_start[record_of(n)]));
     }
     delete[] buffer;

@@ -1,6 +1,6 @@
 // The run: start-up, resumption, the walk over the bank files and what each end writes.
 
-#include "tests/test/test_mode_fixture.h"
+#include "tests/timed_test/timed_test_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "formats/score_file.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
-#include "setup/name_entry.h"
+#include "setup/setup_run.h"
 #include "support/program.h"
 #include "tests/common/scratch_folder.h"
 
@@ -27,7 +27,7 @@ const std::string old_file =
 
 class NameEntryProgram : public ::testing::Test {
   protected:
-    int run() { return run_program(pc, plain_windows, zm_set_main); }
+    int run() { return run_program(pc, plain_windows, setup_main); }
     // Runs until the program waits for a key the script does not hold: the screen it shows then
     // is the one the student sees.
     void run_to_wait() { EXPECT_THROW(run(), vpc::InputExhausted); }

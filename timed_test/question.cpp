@@ -3,11 +3,12 @@
 
 #include "formats/graph_picture.h"
 #include "formats/question_tables.h"
+#include "platform/vpc.h"
+#include "support/exit_status.h"
 #include "support/keys.h"
-#include "support/program.h"
 #include "support/screen.h"
 #include "support/windows.h"
-#include "test/test_run.h"
+#include "timed_test/timed_test_run.h"
 
 namespace {
 
@@ -29,31 +30,31 @@ void write_at(int row, int col, const char* text, int attribute) {
 
 // The marks stand one row below the letter line, inside the brackets.
 void draw_mark(int row, int position, char mark, int attribute) {
-    window_xy(0, row + 1, test_run.answer_columns[position]);
+    window_xy(0, row + 1, timed_test_run.answer_columns[position]);
     window_putchar(0, mark, attribute);
 }
 
 // The time up to the next change of the shown second: the loop sleeps until then unless a key
 // comes first, so the clock ticks every second while the processor stays idle.
 int milliseconds_to_next_second() {
-    return static_cast<int>(1000 - clock_milliseconds() % 1000);
+    return static_cast<int>(1000 - vpc::clock_milliseconds() % 1000);
 }
 
 void show_clock() {
     char clock[16];
-    std::snprintf(clock, sizeof clock, "%2d%s%02d\n", test_run.scores.time_left / 60, ":",
-                  test_run.scores.time_left % 60);
+    std::snprintf(clock, sizeof clock, "%2d%s%02d\n", timed_test_run.scores.time_left / 60, ":",
+                  timed_test_run.scores.time_left % 60);
     write_at(1, 48, "TIME:", 7);
     write_at(1, 55, clock, 12);
 }
 
 [[noreturn]] void end_of_time() {
-    test_run.time_expired = 1;
+    timed_test_run.time_expired = 1;
     save_test_scores();
     // The file holds the run's end now; a hang-up at the banner has nothing more to save.
-    set_hangup_routine(nullptr);
+    vpc::set_hangup_handler(nullptr);
     show_test_status(status_time_expired, "");
-    exit_program(-99);
+    vpc::terminate(exit_normal);
 }
 
 // Waits for a key, redrawing the clock whenever its second changes, and ends the test when the
@@ -62,36 +63,38 @@ void show_clock() {
 void wait_for_answer_key() {
     bool key_waiting = false;
     for (;;) {
-        const std::int32_t now = calendar_time();
-        if (now > test_run.test_deadline) {
+        const std::int32_t now = vpc::calendar_seconds();
+        if (now > timed_test_run.test_deadline) {
             end_of_time();
         }
-        test_run.scores.time_left = static_cast<std::int16_t>(test_run.test_deadline - now);
-        if (test_run.timer_shown == 1) {
+        timed_test_run.scores.time_left =
+            static_cast<std::int16_t>(timed_test_run.test_deadline - now);
+        if (timed_test_run.timer_shown == 1) {
             show_clock();
         }
         if (key_waiting) {
             return;
         }
-        key_waiting = wait_key_for(milliseconds_to_next_second());
+        key_waiting = vpc::wait_key(milliseconds_to_next_second());
     }
 }
 
 void show_time_left_status() {
-    std::int32_t left = test_run.test_deadline - calendar_time();
+    std::int32_t left = timed_test_run.test_deadline - vpc::calendar_seconds();
     // The second may have turned since the last look at the clock; the next one ends the test.
     if (left < 0) {
         left = 0;
     }
-    test_run.scores.time_left = static_cast<std::int16_t>(left);
+    timed_test_run.scores.time_left = static_cast<std::int16_t>(left);
     char text[32];
-    std::snprintf(text, sizeof text, "%s %2d%s%02d\n", "TIME LEFT:", test_run.scores.time_left / 60,
-                  ":", test_run.scores.time_left % 60);
+    std::snprintf(text, sizeof text, "%s %2d%s%02d\n",
+                  "TIME LEFT:", timed_test_run.scores.time_left / 60, ":",
+                  timed_test_run.scores.time_left % 60);
     show_test_status(status_counts, text);
 }
 
 void show_graph(int graph_number) {
-    if (graph_number < 1 || graph_number > 19 || test_run.graphs_unavailable) {
+    if (graph_number < 1 || graph_number > 19 || timed_test_run.graphs_unavailable) {
         return;
     }
     // Figure numbers 11 to 19 are announced but have no picture in this program.
@@ -99,7 +102,7 @@ void show_graph(int graph_number) {
     if (file == nullptr) {
         return;
     }
-    load_graph(file, graph_number, test_run.question_number, GraphProgram::test);
+    load_graph(file, graph_number, timed_test_run.question_number, GraphProgram::test);
 }
 
 bool valid_question(int question_number) {
@@ -109,8 +112,9 @@ bool valid_question(int question_number) {
 }  // namespace
 
 int choose_test_answer(int row, int graph_number, const char* key_set) {
-    const int slot = test_run.question_number - 1;
-    const int stored = valid_question(test_run.question_number) ? test_run.scores.answers[slot] : 0;
+    const int slot = timed_test_run.question_number - 1;
+    const int stored =
+        valid_question(timed_test_run.question_number) ? timed_test_run.scores.answers[slot] : 0;
     // Only codes 1 to 5 name a choice; skipped, empty and foreign codes all start on SKIP.
     int position = stored >= 1 && stored <= 5 ? stored : 0;
     draw_mark(row, position, 'X', 3);
@@ -137,13 +141,14 @@ int choose_test_answer(int row, int graph_number, const char* key_set) {
         } else {
             switch (key) {
                 case key::f1:
-                    show_help_page(test_run.help, 1);
+                    show_help_page(timed_test_run.help, 1);
                     break;
                 case key::f3:
                     return previous_question;
                 case key::f7:
-                    test_run.timer_shown = static_cast<std::int16_t>(-test_run.timer_shown);
-                    if (test_run.timer_shown == -1) {
+                    timed_test_run.timer_shown =
+                        static_cast<std::int16_t>(-timed_test_run.timer_shown);
+                    if (timed_test_run.timer_shown == -1) {
                         write_at(1, 48, "                ", 7);
                     }
                     break;
@@ -163,34 +168,34 @@ int choose_test_answer(int row, int graph_number, const char* key_set) {
                     break;
             }
         }
-        if (position >= test_run.answer_positions) {
+        if (position >= timed_test_run.answer_positions) {
             position = 0;
         } else if (position < 0) {
-            position = test_run.answer_positions - 1;
+            position = timed_test_run.answer_positions - 1;
         }
         draw_mark(row, position, 'X', 3);
     }
 }
 
 int ask_test_question(int record_line) {
-    std::snprintf(test_run.header_copy, sizeof test_run.header_copy, "%s",
-                  bank_line(test_run.question_buffer, record_line));
-    const RecordHeader header = read_record_header(test_run.header_copy);
-    test_run.question_number = static_cast<std::int16_t>(header.question_number);
+    std::snprintf(timed_test_run.header_copy, sizeof timed_test_run.header_copy, "%s",
+                  bank_line(timed_test_run.question_buffer, record_line));
+    const RecordHeader header = read_record_header(timed_test_run.header_copy);
+    timed_test_run.question_number = static_cast<std::int16_t>(header.question_number);
     const int letter_set = header.letter_set == 1 ? 1 : 0;
 
     write_at(20, 0, letter_lines[letter_set], 7);
     write_at(21, 0, bracket_line, 7);
     window_puts(0, key_line, 7);
-    test_run.answer_positions = 6;
+    timed_test_run.answer_positions = 6;
 
     char number[16];
-    std::snprintf(number, sizeof number, " %02d ", test_run.question_number);
+    std::snprintf(number, sizeof number, " %02d ", timed_test_run.question_number);
     write_at(0, 1, "QUESTION: ", 7);
     write_at(0, 11, number, 3);
     write_at(1, 1, "STUDENT: ", 7);
     window_xy(0, 1, 12);
-    window_puts_text(0, test_run.scores.student_name, 3);
+    window_puts_text(0, timed_test_run.scores.student_name, 3);
     write_at(0, 48, "TOPIC: ", 7);
     write_at(0, 54, topic_name(header.topic_number), 3);
     write_at(2, 1, separator, 7);
@@ -199,10 +204,10 @@ int ask_test_question(int record_line) {
     show_window(1);
     window_xy(1, 0, 0);
     for (int k = 1; k <= header.text_lines; ++k) {
-        window_puts(1, bank_line(test_run.question_buffer, record_line + k), 3);
+        window_puts(1, bank_line(timed_test_run.question_buffer, record_line + k), 3);
     }
     const bool has_figure = header.graph_number >= 1 && header.graph_number <= 19;
-    if (has_figure && !test_run.graphs_unavailable) {
+    if (has_figure && !timed_test_run.graphs_unavailable) {
         write_at(header.text_lines + 4, 32, " <F9> GRAPH ", 13);
     } else if (has_figure) {
         write_at(header.text_lines + 4, 26, " (SEE MANUAL for GRAPH) ", 13);
@@ -213,8 +218,9 @@ int ask_test_question(int record_line) {
         result = 9;
     }
     // A record whose number lies outside the test has no slot to store into.
-    if (result > 0 && valid_question(test_run.question_number)) {
-        test_run.scores.answers[test_run.question_number - 1] = static_cast<std::int16_t>(result);
+    if (result > 0 && valid_question(timed_test_run.question_number)) {
+        timed_test_run.scores.answers[timed_test_run.question_number - 1] =
+            static_cast<std::int16_t>(result);
     }
     close_window(1, 1);
     return result;

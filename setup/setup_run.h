@@ -3,16 +3,16 @@
 #pragma once
 
 // What the program keeps while it runs: the name as typed and the line that will be written.
-struct NameEntry {
+struct SetupRun {
     char typed_name[24];
     int typed_count;
     char name_to_write[24];
 };
 
-extern NameEntry name_entry;
+extern SetupRun setup_run;
 
 // The whole program; every end is exit status -99 (or 99 after a fatal error).
-void zm_set_main();
+void setup_main();
 
 // The No/Yes selector on window 0 row 21: 0 No, 1 Yes.
 int select_no_yes();

@@ -1,0 +1,10 @@
+// The printer check Score & Analysis makes before it prints.
+#pragma once
+
+// 0 when the printer is ready; otherwise its message ("PRINTER BUSY", "PRINTER NOT SELECTED")
+// stands in window 9 with "<Space Bar to Continue>", the program's wait routine runs and the
+// answer is -1.
+int check_printer();
+
+// Supplied by the program: what check_printer does while its message is shown.
+void set_wait_for_space(void (*routine)());
