@@ -43,18 +43,35 @@ constexpr std::uint16_t del = 0x5300;
 // the control characters); 0 for bytes no key produces.
 std::uint16_t ascii_key(std::uint8_t c);
 
+// How long to wait after an Esc for the rest of a key's sequence: ESCDELAY in milliseconds when
+// it is set to a number, as for other terminal programs, else default_esc_delay_ms.
+constexpr int default_esc_delay_ms = 100;
+constexpr int longest_esc_delay_ms = 10000;
+int esc_delay_ms();
+
 // Turns terminal input into key codes. Escape sequences of xterm, tmux, screen and the Linux
-// console are understood whatever TERM says; a lone Esc is told from the start of a sequence
-// by the caller's short wait: `flush` ends whatever is still pending.
+// console are understood whatever TERM says, with Shift, Ctrl and Alt giving the PC's own codes
+// for the modified key; Esc followed at once by a key is that key with Alt. Reports the terminal
+// sends (answers to queries, window and cursor reports) are dropped whole, whenever they come.
+// A lone Esc is told from the start of a sequence by the caller's wait: `flush` ends whatever
+// is still pending.
 class KeyDecoder {
   public:
     std::vector<std::uint16_t> feed(std::string_view bytes);
     std::vector<std::uint16_t> flush();
+    // True while bytes wait that a following byte or the caller's wait decides.
     bool pending() const { return !pending_.empty(); }
+
+    // Where the decoder is between calls: in ordinary input, inside a report string (DCS, OSC,
+    // APC, PM, SOS) that has not ended yet, or in the rest of a sequence whose start was given
+    // up at a flush.
+    enum class Skipping { nothing, report, sequence_rest };
 
   private:
     void decode(std::vector<std::uint16_t>& out, bool at_end);
     std::string pending_;
+    Skipping skipping_ = Skipping::nothing;
+    std::size_t report_bytes_ = 0;
 };
 
 }  // namespace vpc

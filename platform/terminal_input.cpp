@@ -26,9 +26,6 @@ using terminal_parts::resize_requested;
 
 namespace {
 
-// An Esc key is told from the start of an escape sequence by waiting this long for more bytes.
-constexpr int escape_delay_ms = 25;
-
 int wake_pipe[2] = {-1, -1};
 
 void on_signal(int signal_number) {
@@ -133,7 +130,7 @@ bool TerminalBackend::wait_input(Machine& machine, int timeout_ms) {
         }
         // Bytes of an escape sequence still missing: give them a moment, then take the Esc.
         while (decoder_.pending()) {
-            if (!read_input(machine, escape_delay_ms)) {
+            if (!read_input(machine, esc_delay_ms())) {
                 return false;
             }
             if (decoder_.pending()) {

@@ -199,7 +199,21 @@ std::string TerminalSession::tmux() const {
 }
 
 void TerminalSession::keys(const std::string& names) {
-    command_output(tmux() + " send-keys " + names);
+    // A key sent right after Esc reads as Alt with that key, as from a person: after each Esc
+    // the rest waits until the program has taken the Esc alone.
+    constexpr auto after_escape = std::chrono::milliseconds(500);
+    std::istringstream words(names);
+    std::string batch;
+    for (std::string word; words >> word;) {
+        batch += (batch.empty() ? "" : " ") + word;
+        if (word == "Escape") {
+            command_output(tmux() + " send-keys " + batch);
+            batch.clear();
+            std::this_thread::sleep_for(after_escape);
+        }
+    }
+    if (!batch.empty())
+        command_output(tmux() + " send-keys " + batch);
 }
 
 void TerminalSession::type(const std::string& text) {

@@ -71,12 +71,16 @@ TEST(TerminalBackend, ShowsWindowsGlyphsAndColoursAndDecodesKeys) {
     EXPECT_NE(coloured.find("\x1b[36mcyan"), std::string::npos);    // 3 is cyan, not yellow
     EXPECT_NE(coloured.find("\x1b[91mlightred"), std::string::npos);
 
-    tmux.keys("F1 F9 Up Down Left Right Escape BSpace");
+    // Esc is a key of its own only when nothing follows at once; with a key right after it,
+    // tmux sends Alt with that key.
+    tmux.keys("F1 F9 Up Down Left Right Escape");
+    ASSERT_TRUE(tmux.wait_for("KEY 011B")) << tmux.screen(false);
+    tmux.keys("M-a M-Enter BSpace");
     ASSERT_TRUE(tmux.wait_for("KEY 0E08")) << tmux.screen(false);
     const std::string keys = tmux.screen(false);
     std::size_t at = 0;
     for (const char* code : {"KEY 3B00", "KEY 4300", "KEY 4800", "KEY 5000", "KEY 4B00", "KEY 4D00",
-                             "KEY 011B", "KEY 0E08"}) {
+                             "KEY 011B", "KEY 1E00", "KEY 1C00", "KEY 0E08"}) {
         const std::size_t found = keys.find(code, at);
         EXPECT_NE(found, std::string::npos) << code << "\n" << keys;
         at = found == std::string::npos ? at : found;
