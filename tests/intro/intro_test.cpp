@@ -33,7 +33,7 @@ TEST_F(Introduction, TheShippedTourHasSevenPagesInOrder) {
     use_shipped_pages();
     const char* headings[7] = {"WELCOME TO ZOL MATH", "TEST MODE",
                                "EXPLANATION MODE",    "TUTORIAL MODE",
-                               "SCORE & ANALYSIS",    "YOUR NAME AND STARTING AFRESH",
+                               "SCORE & ANALYSIS",    "YOUR NAME AND STARTING OVER",
                                "KEYS USED THROUGHOUT"};
     for (int p = 0; p < 7; ++p) {
         pc = vpc::HeadlessBackend{};
