@@ -3,6 +3,8 @@
 #include "analysis/printing.h"
 #include "analysis/report_screen.h"
 #include "platform/vpc.h"
+#include "shared/help_pages.h"
+#include "shared/score_io.h"
 #include "support/check_printer.h"
 #include "support/screen.h"
 #include "support/windows.h"

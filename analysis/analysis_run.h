@@ -3,18 +3,17 @@
 
 #include <array>
 
+#include "formats/analysis_table.h"
 #include "formats/help_file.h"
 #include "formats/score_file.h"
 
-constexpr int question_count = 60;
-constexpr int table_entries = 120;  // 60 answer keys, then the 60 questions' topics
 constexpr int topic_count = 6;
 constexpr int group_count = 3;
 
 struct AnalysisRun {
     ScoreRecord scores;  // only student_name and answers are used
     HelpTable help;
-    std::array<int, table_entries> analysis_table{};
+    AnalysisTable analysis_table{};
     int correct_total = 0;
     // Index 0 is unused: topics 1 to 6, groups 1 to 3.
     std::array<int, topic_count + 1> topic_questions{};

@@ -1,29 +1,12 @@
 #include "analysis/analysis_table.h"
 
 #include "analysis/analysis_run.h"
-#include "formats/dos_text.h"
-#include "support/error_exit.h"
+#include "shared/file_error.h"
 
 void read_analysis_table() {
-    DosTextFile file;
-    const OpenResult opened = file.open(analysis_table_file_name);
-    if (opened == OpenResult::cannot_open) {
-        error_exit(ErrorCode::cannot_open, "READ_SCORES");
-    }
-    char first_line[24];
-    if (opened == OpenResult::read_error || !file.read_line(first_line, sizeof first_line)) {
-        error_exit(ErrorCode::io_error, "READ_SCORES");
-    }
-    // Every character is one entry, a line end included; what follows the 120th is not used.
-    for (int k = 0;; ++k) {
-        const int c = file.read_char();
-        if (c < 0) {
-            break;
-        }
-        if (k < table_entries) {
-            analysis_run.analysis_table[k] = c >= '0' && c <= '9' ? c - '0' : 0;
-        }
-    }
+    stop_on_file_error(
+        read_analysis_table_file(analysis_table_file_name, analysis_run.analysis_table),
+        "READ_SCORES");
 }
 
 void clear_counts() {

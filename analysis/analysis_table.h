@@ -1,7 +1,7 @@
 // The analysis table file "zm_zol.dat" and the marking of the stored answers against it.
 #pragma once
 
-constexpr const char* analysis_table_file_name = "zm_zol.dat";
+#include "formats/analysis_table.h"
 
 // Fills analysis_run.analysis_table; fatal with the label "READ_SCORES".
 void read_analysis_table();

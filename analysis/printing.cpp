@@ -2,6 +2,7 @@
 
 #include "analysis/report_text.h"
 #include "platform/vpc.h"
+#include "support/attributes.h"
 #include "support/check_printer.h"
 #include "support/windows.h"
 
@@ -13,7 +14,7 @@ void wait_for_space() {
 void print_report() {
     show_window(9);
     window_xy(9, 1, 7);
-    window_puts(9, "P R I N T I N G", 10);
+    window_puts(9, "P R I N T I N G", attr::light_green);
     if (check_printer() == 0) {
         // Write errors on the printer are not reported, as with the PC's printer device.
         vpc::printer_write(report_bytes());

@@ -7,6 +7,7 @@
 #include "analysis/percent.h"
 #include "analysis/report_text.h"
 #include "platform/vpc.h"
+#include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/keys.h"
 #include "support/windows.h"
@@ -28,32 +29,34 @@ std::string two_digits(int n) {
 
 void show_summary() {
     const AnalysisRun& run = analysis_run;
-    write_at(0, 1, "STUDENT: ", 7);
+    write_at(0, 1, "STUDENT: ", attr::normal);
     window_xy(0, 0, 11);
-    window_puts_text(0, run.scores.student_name, 3);
-    write_at(2, 11, "Total Questions     = ", 7);
-    write_at(2, 35, "60", 3);
-    write_at(3, 11, "Questions Correct   = ", 7);
-    write_at(3, 35, two_digits(run.correct_total), 3);
-    write_at(4, 11, "Questions Incorrect = ", 7);
-    write_at(4, 35, two_digits(question_count - run.correct_total), 3);
-    write_at(5, 11, "Percent Correct     = ", 7);
-    write_at(5, 35, one_decimal(percent_of(run.correct_total, question_count), 4), 3);
+    window_puts_text(0, run.scores.student_name, attr::cyan);
+    write_at(2, 11, "Total Questions     = ", attr::normal);
+    write_at(2, 35, "60", attr::cyan);
+    write_at(3, 11, "Questions Correct   = ", attr::normal);
+    write_at(3, 35, two_digits(run.correct_total), attr::cyan);
+    write_at(4, 11, "Questions Incorrect = ", attr::normal);
+    write_at(4, 35, two_digits(question_count - run.correct_total), attr::cyan);
+    write_at(5, 11, "Percent Correct     = ", attr::normal);
+    write_at(5, 35, one_decimal(percent_of(run.correct_total, question_count), 4), attr::cyan);
 }
 
 int show_report() {
     const AnalysisRun& run = analysis_run;
-    write_at(7, 0, screen_topic_heading, 7);
+    write_at(7, 0, screen_topic_heading, attr::normal);
     for (int g = 1; g <= group_count; ++g) {
         write_at(7 + g, 0,
-                 screen_row(group_labels[g], run.group_questions[g], run.group_correct[g]), 3);
+                 screen_row(group_labels[g], run.group_questions[g], run.group_correct[g]),
+                 attr::cyan);
     }
-    write_at(12, 0, screen_item_heading, 7);
+    write_at(12, 0, screen_item_heading, attr::normal);
     for (int t = 1; t <= topic_count; ++t) {
         write_at(12 + t, 0,
-                 screen_row(topic_labels[t], run.topic_questions[t], run.topic_correct[t]), 3);
+                 screen_row(topic_labels[t], run.topic_questions[t], run.topic_correct[t]),
+                 attr::cyan);
     }
-    write_at(22, 0, "<ESC> EXIT :  <F9> PRINT  ", 7);
+    write_at(22, 0, "<ESC> EXIT :  <F9> PRINT  ", attr::normal);
     for (;;) {
         const int key = window_getche(0);
         if ((key & 0xFF) == 27) {

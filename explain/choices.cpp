@@ -1,5 +1,6 @@
 #include "explain/explain_run.h"
 #include "formats/question_tables.h"
+#include "support/attributes.h"
 #include "support/windows.h"
 
 namespace {
@@ -24,8 +25,8 @@ void show_choices(int correct_answer, int answer_code) {
     clear_window(5);
     clear_window(6);
     window_xy(1, h.key_row, h.key_column);
-    window_puts(1, short_letters[letter_index(correct_answer, offset)], 0x70);
-    const int colour = answer_code == correct_answer ? 10 : 12;
+    window_puts(1, short_letters[letter_index(correct_answer, offset)], attr::reverse);
+    const int colour = answer_code == correct_answer ? attr::light_green : attr::light_red;
     window_xy(5, 0, 1);
     window_puts(5, padded_letters[letter_index(answer_code, offset)], colour);
     window_xy(6, 0, 4);

@@ -1,6 +1,10 @@
 #include "explain/explain_run.h"
-#include "formats/graph_picture.h"
 #include "platform/vpc.h"
+#include "shared/bank_io.h"
+#include "shared/figure.h"
+#include "shared/help_pages.h"
+#include "shared/score_io.h"
+#include "support/attributes.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
@@ -38,8 +42,8 @@ void start_up() {
     show_window(5);
     show_window(6);
     window_xy(0, 21, 0);
-    window_puts(0, key_bar_continue, 7);
-    window_puts(0, key_bar_keys, 7);
+    window_puts(0, key_bar_continue, attr::normal);
+    window_puts(0, key_bar_keys, attr::normal);
     help_file(run.help);
     read_scores(run.scores, ScoreRead::whole);
     show_help_page(run.help, 0);

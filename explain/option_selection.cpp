@@ -1,5 +1,6 @@
 #include "explain/explain_run.h"
 #include "platform/vpc.h"
+#include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/keys.h"
 #include "support/windows.h"
@@ -20,15 +21,15 @@ bool is_escape(int key) {
 void select_mode() {
     ExplainRun& run = explain_run;
     show_window(7);
-    write_at(1, "   <F1> to Examine ALL Answers      ", 7);
-    write_at(4, "   <F3> to Examine CORRECT Answers  ", 7);
-    write_at(7, "   <F5> to Examine INCORRECT Answers", 7);
+    write_at(1, "   <F1> to Examine ALL Answers      ", attr::normal);
+    write_at(4, "   <F3> to Examine CORRECT Answers  ", attr::normal);
+    write_at(7, "   <F5> to Examine INCORRECT Answers", attr::normal);
     if (run.no_match) {
-        write_at(11, "              NO MATCHES FOUND", 13);
+        write_at(11, "              NO MATCHES FOUND", attr::light_magenta);
         run.no_match = false;
         run.walk_direction = move_forward;
     }
-    write_at(14, "                 <ESC> EXIT", 7);
+    write_at(14, "                 <ESC> EXIT", attr::normal);
     for (;;) {
         const int key = window_getche(0);
         if (is_escape(key)) {
@@ -46,11 +47,11 @@ void select_mode() {
 
 void select_start() {
     ExplainRun& run = explain_run;
-    write_at(1, "   <F1>  Start from beginning", 7);
-    write_at(4, "   <F3>  Start at Question 16", 7);
-    write_at(7, "   <F5>  Start at Question 31", 7);
-    write_at(10, "   <F7>  Start at Question 46", 7);
-    write_at(14, "                 <ESC> EXIT", 7);
+    write_at(1, "   <F1>  Start from beginning", attr::normal);
+    write_at(4, "   <F3>  Start at Question 16", attr::normal);
+    write_at(7, "   <F5>  Start at Question 31", attr::normal);
+    write_at(10, "   <F7>  Start at Question 46", attr::normal);
+    write_at(14, "                 <ESC> EXIT", attr::normal);
     for (;;) {
         const int key = window_getche(0);
         if (is_escape(key)) {

@@ -1,5 +1,6 @@
 #include "explain/explain_run.h"
-#include "formats/graph_picture.h"
+#include "shared/figure.h"
+#include "shared/help_pages.h"
 #include "support/keys.h"
 #include "support/windows.h"
 

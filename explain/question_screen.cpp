@@ -3,6 +3,7 @@
 
 #include "explain/explain_run.h"
 #include "formats/question_tables.h"
+#include "support/attributes.h"
 #include "support/windows.h"
 
 namespace {
@@ -20,20 +21,20 @@ void write_header(const RecordHeader& h) {
     const ExplainRun& run = explain_run;
     char number[16];
     std::snprintf(number, sizeof number, " %02d ", h.question_number);
-    write_at(0, 0, 1, "QUESTION: ", 7);
-    write_at(0, 0, 11, number, 3);
-    write_at(0, 1, 1, "STUDENT: ", 7);
+    write_at(0, 0, 1, "QUESTION: ", attr::normal);
+    write_at(0, 0, 11, number, attr::cyan);
+    write_at(0, 1, 1, "STUDENT: ", attr::normal);
     window_xy(0, 1, 12);
-    window_puts_text(0, run.scores.student_name, 3);
-    write_at(0, 1, 48, "MODE: ", 7);
-    write_at(0, 1, 55, mode_blank, 3);
-    write_at(0, 1, 55, mode_names[run.review_mode], 3);
-    write_at(0, 0, 48, "TOPIC: ", 7);
-    write_at(0, 0, 54, topic_name(h.topic_number), 3);
+    window_puts_text(0, run.scores.student_name, attr::cyan);
+    write_at(0, 1, 48, "MODE: ", attr::normal);
+    write_at(0, 1, 55, mode_blank, attr::cyan);
+    write_at(0, 1, 55, mode_names[run.review_mode], attr::cyan);
+    write_at(0, 0, 48, "TOPIC: ", attr::normal);
+    write_at(0, 0, 54, topic_name(h.topic_number), attr::cyan);
     char rule[76];
     std::memset(rule, '=', 75);
     rule[75] = '\0';
-    write_at(0, 2, 1, rule, 7);
+    write_at(0, 2, 1, rule, attr::normal);
 }
 
 void write_lines(int window, int first_line, int count, int attribute) {
@@ -82,16 +83,16 @@ int explain_question(int record_line) {
     write_lines(1, record_line + 1, t, 3);
     if (h.graph_number >= 1 && h.graph_number <= 19) {
         if (!run.graphs_unavailable) {
-            write_at(0, t + 4, 32, " <F9> GRAPH ", 13);
+            write_at(0, t + 4, 32, " <F9> GRAPH ", attr::light_magenta);
         } else {
-            write_at(0, t + 4, 26, " (SEE MANUAL for GRAPH) ", 13);
+            write_at(0, t + 4, 26, " (SEE MANUAL for GRAPH) ", attr::light_magenta);
         }
     }
     window_xy(0, 23, 76);
     const int solution_first = record_line + t + 1;
     const int answer = answer_of(h.question_number);
     show_choices(h.correct_answer, answer);
-    const int colour = answer == h.correct_answer ? 10 : 12;
+    const int colour = answer == h.correct_answer ? attr::light_green : attr::light_red;
 
     run.solution_shown = false;
     int result = question_keys(h.graph_number);

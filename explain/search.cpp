@@ -1,4 +1,5 @@
 #include "explain/explain_run.h"
+#include "support/attributes.h"
 #include "support/windows.h"
 
 int answer_of(int question_number) {
@@ -16,7 +17,7 @@ int filter_and_search(const RecordHeader& header) {
     if (run.review_mode != review_all) {
         show_window(9);
         window_xy(9, 15, 29);
-        window_puts(9, "S E A R C H I N G", 12);
+        window_puts(9, "S E A R C H I N G", attr::light_red);
     }
     // A skipped or unanswered question counts as incorrect.
     if (s == k) {

@@ -1,4 +1,5 @@
 #include "explain/explain_run.h"
+#include "support/attributes.h"
 #include "support/windows.h"
 
 namespace {
@@ -15,9 +16,9 @@ const char* const notices[4] = {
 int status_box(int k) {
     show_window(3);
     window_xy(3, 1, 0);
-    window_puts(3, notices[k], 13);
+    window_puts(3, notices[k], attr::light_magenta);
     window_xy(3, 5, 0);
-    window_puts(3, "     SPACE BAR to CONTINUE :  <ESC> to EXIT", 7);
+    window_puts(3, "     SPACE BAR to CONTINUE :  <ESC> to EXIT", attr::normal);
     int answer = 0;
     while (answer == 0) {
         const int c = window_getche(0) & 0xFF;

@@ -1,4 +1,5 @@
 #include "explain/explain_run.h"
+#include "shared/bank_io.h"
 #include "support/windows.h"
 
 namespace {

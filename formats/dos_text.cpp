@@ -5,12 +5,12 @@
 #include <cstring>
 #include <limits>
 
-OpenResult DosTextFile::open(const char* file_name) {
+FileResult DosTextFile::open(const char* file_name) {
     text_.clear();
     at_ = 0;
     std::FILE* file = std::fopen(file_name, "rb");
     if (file == nullptr) {
-        return OpenResult::cannot_open;
+        return FileResult::cannot_open;
     }
     std::string raw;
     char chunk[4096];
@@ -21,7 +21,7 @@ OpenResult DosTextFile::open(const char* file_name) {
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        return OpenResult::read_error;
+        return FileResult::io_error;
     }
     text_.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -30,7 +30,7 @@ OpenResult DosTextFile::open(const char* file_name) {
         }
         text_ += raw[i];
     }
-    return OpenResult::ok;
+    return FileResult::ok;
 }
 
 bool DosTextFile::read_line(char* buffer, int size) {

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <string>
 
-enum class OpenResult { ok, cannot_open, read_error };
+#include "formats/file_result.h"
 
 class DosTextFile {
   public:
-    OpenResult open(const char* file_name);
+    FileResult open(const char* file_name);
 
     // fgets: at most size - 1 characters, up to and including a line feed; false at the end.
     bool read_line(char* buffer, int size);

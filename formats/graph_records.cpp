@@ -2,6 +2,24 @@
 
 #include "platform/cga.h"
 
+namespace {
+
+const char* const graph_names[last_graph_number + 1] = {
+    "         ", "zolm01.g2", "zolm02.g2", "zolm03.g2", "zolm04.g2", "zolm05.g2", "zolm06.g2",
+    "zolm07.g2", "zolm08.g2", "zolm09.g2", "zolm10.g2", "1",         "2",         "3",
+    "4",         "5",         "6",         "7",         "8",         "9",         "0",
+    "zolm21.g2", "zolm22.g2", "zolm23.g2", "zolm24.g2",
+};
+
+}  // namespace
+
+const char* graph_file_name(int graph_number) {
+    if (graph_number < 0 || graph_number > last_graph_number) {
+        return nullptr;
+    }
+    return graph_names[graph_number];
+}
+
 void apply_graph_records(const std::uint8_t* data, std::size_t size, std::uint8_t* cga_buffer) {
     std::size_t records = size / graph_record_size;
     if (records > graph_record_limit) {

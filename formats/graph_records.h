@@ -9,6 +9,11 @@
 // The most records a picture file may use; 16000 records can set every visible byte.
 constexpr std::size_t graph_record_limit = 16000;
 constexpr std::size_t graph_record_size = 3;
+constexpr int last_graph_number = 24;
+
+// The file name for a graph number 0 to 24: "zolm01.g2" ... for 1-10 and 21-24, one-character
+// names that match no file for 11-20, blanks for 0; nullptr outside the table.
+const char* graph_file_name(int graph_number);
 
 // Stores the records of `data` into the 16 KB mode-4 buffer `cga_buffer`, in file order, so a
 // later record for the same offset wins. Stops after graph_record_limit records or at the end

@@ -1,34 +1,19 @@
 #include "formats/question_bank.h"
 
+#include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "formats/dos_text.h"
-#include "platform/vpc.h"
-#include "support/error_exit.h"
 
-const char* const bank_file_names[5] = {"          ", "zolm05.dat", "zolm06.dat", "zolm07.dat",
-                                        "zolm08.dat"};
+const char* const bank_file_names[bank_count + 1] = {"          ", "zolm05.dat", "zolm06.dat",
+                                                     "zolm07.dat", "zolm08.dat"};
 
-BankLine* allocate_question_buffer() {
-    BankLine* buffer = new (std::nothrow) BankLine[bank_slots];
-    if (buffer == nullptr) {
-        error_exit(ErrorCode::out_of_memory, "MAIN");
-    }
-    std::memset(buffer, 0, sizeof(BankLine) * bank_slots);
-    return buffer;
-}
-
-void read_bank_file(BankLine* buffer, const char* file_name, std::int16_t question_start[16],
-                    std::int32_t* deadline) {
-    const std::int32_t started = deadline != nullptr ? vpc::calendar_seconds() : 0;
+FileResult load_bank_file(BankLine* buffer, const char* file_name,
+                          std::int16_t question_start[16]) {
     DosTextFile file;
-    const OpenResult opened = file.open(file_name);
-    if (opened == OpenResult::cannot_open) {
-        error_exit(ErrorCode::cannot_open, "READ_FILE");
-    }
-    if (opened == OpenResult::read_error) {
-        error_exit(ErrorCode::io_error, "READ_FILE");
+    const FileResult opened = file.open(file_name);
+    if (opened != FileResult::ok) {
+        return opened;
     }
     int lines = 0;
     for (int k = 1; k <= bank_max_lines; ++k) {
@@ -39,16 +24,14 @@ void read_bank_file(BankLine* buffer, const char* file_name, std::int16_t questi
     }
     // A file too short to have a bank header has no records after the first.
     const char* header = lines >= 2 ? buffer[1] : "";
-    question_start[0] = 3;
-    int running = 3;
-    for (int j = 0; j < 15; ++j) {
-        const int length = field_at(header, 3 + 3 * j);
+    question_start[0] = first_record_line;
+    int running = first_record_line;
+    for (int j = 0; j < records_per_bank; ++j) {
+        const int length = field_at(header, header_field_width * (j + 1));
         running = length != 0 ? running + length : 0;
         question_start[j + 1] = static_cast<std::int16_t>(running);
     }
-    if (deadline != nullptr) {
-        *deadline += vpc::calendar_seconds() - started;
-    }
+    return FileResult::ok;
 }
 
 const char* bank_line(const BankLine* buffer, int k) {
@@ -75,19 +58,94 @@ int field_at(const char* line, int column) {
     return static_cast<int>(negative ? -value : value);
 }
 
+namespace {
+
+// The fields in the order they stand on the header line.
+constexpr int RecordHeader::*header_fields[record_header_fields] = {
+    &RecordHeader::text_lines,     &RecordHeader::solution_lines,  &RecordHeader::hint_lines,
+    &RecordHeader::correct_answer, &RecordHeader::question_number, &RecordHeader::key_row,
+    &RecordHeader::key_column,     &RecordHeader::graph_number,    &RecordHeader::topic_number,
+    &RecordHeader::letter_set,
+};
+
+std::string three_columns(int value) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%3d", value);
+    return field;
+}
+
+}  // namespace
+
 RecordHeader read_record_header(const char* header_line) {
     char copy[bank_slot_size] = {};
     std::strncpy(copy, header_line, bank_slot_size - 1);
     RecordHeader h;
-    h.text_lines = field_at(copy, 0);
-    h.solution_lines = field_at(copy, 3);
-    h.hint_lines = field_at(copy, 6);
-    h.correct_answer = field_at(copy, 9);
-    h.question_number = field_at(copy, 12);
-    h.key_row = field_at(copy, 15);
-    h.key_column = field_at(copy, 18);
-    h.graph_number = field_at(copy, 21);
-    h.topic_number = field_at(copy, 24);
-    h.letter_set = field_at(copy, 27);
+    for (int f = 0; f < record_header_fields; ++f) {
+        h.*header_fields[f] = field_at(copy, header_field_width * f);
+    }
     return h;
+}
+
+std::optional<RecordHeader> parse_record_header(std::string_view line) {
+    if (line.size() != static_cast<std::size_t>(header_field_width * record_header_fields)) {
+        return std::nullopt;
+    }
+    RecordHeader h;
+    for (int f = 0; f < record_header_fields; ++f) {
+        const std::string_view text =
+            line.substr(static_cast<std::size_t>(header_field_width * f), header_field_width);
+        const std::size_t first_digit = text.find_first_not_of(' ');
+        if (first_digit == std::string_view::npos || first_digit == 0) {
+            return std::nullopt;
+        }
+        int value = 0;
+        for (std::size_t i = first_digit; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        if (text[first_digit] == '0' && first_digit != text.size() - 1) {
+            return std::nullopt;  // a leading zero such as " 07"
+        }
+        h.*header_fields[f] = value;
+    }
+    return h;
+}
+
+std::string record_header_line(const RecordHeader& header) {
+    std::string line;
+    for (int f = 0; f < record_header_fields; ++f) {
+        line += three_columns(header.*header_fields[f]);
+    }
+    return line;
+}
+
+std::string bank_header_line(std::span<const int> record_lengths) {
+    std::string line(header_field_width, ' ');
+    for (int j = 0; j < records_per_bank; ++j) {
+        const std::size_t at = static_cast<std::size_t>(j);
+        line += three_columns(at < record_lengths.size() ? record_lengths[at] : 0);
+    }
+    return line;
+}
+
+std::string dos_line(std::string_view line) {
+    std::string out(line);
+    out += "\r\n";
+    return out;
+}
+
+std::string bank_file_bytes(std::span<const BankRecord> records, std::string_view title) {
+    int lengths[records_per_bank] = {};
+    for (std::size_t j = 0; j < records.size() && j < records_per_bank; ++j) {
+        lengths[j] = static_cast<int>(records[j].size());
+    }
+    std::string out = dos_line(bank_header_line(lengths)) + dos_line(title);
+    for (const BankRecord& record : records) {
+        for (const std::string& line : record) {
+            out += dos_line(line);
+        }
+    }
+    return out;
 }

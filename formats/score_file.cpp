@@ -9,11 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "formats/dos_text.h"
-#include "platform/file_io.h"
-#include "platform/vpc.h"
-#include "support/error_exit.h"
 
 namespace {
 
@@ -26,16 +24,31 @@ void append_line(std::string& out, const char* text) {
     }
 }
 
+// Every byte, going on after interrupted and partial writes; false when the system refuses one.
+bool write_whole(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 }  // namespace
 
-void read_scores(ScoreRecord& record, ScoreRead how) {
+FileResult read_score_file(ScoreRecord& record, ScoreRead how) {
     DosTextFile file;
-    const OpenResult opened = file.open(score_file_name);
-    if (opened == OpenResult::cannot_open) {
-        error_exit(ErrorCode::cannot_open, "READ_SCORES");
+    const FileResult opened = file.open(score_file_name);
+    if (opened != FileResult::ok) {
+        return opened;
     }
-    if (opened == OpenResult::read_error || !file.read_line(record.student_name, 24)) {
-        error_exit(ErrorCode::io_error, "READ_SCORES");
+    if (!file.read_line(record.student_name, sizeof record.student_name)) {
+        return FileResult::io_error;
     }
     int value = 0;
     // Line 3 repeats line 2; the value read last is the one kept.
@@ -48,7 +61,7 @@ void read_scores(ScoreRecord& record, ScoreRead how) {
     if (file.read_number(value))
         record.spare_number = static_cast<std::int16_t>(value);
     if (how == ScoreRead::name_and_status) {
-        return;
+        return FileResult::ok;
     }
     file.read_char();
     int c = 0;
@@ -57,6 +70,7 @@ void read_scores(ScoreRecord& record, ScoreRead how) {
             record.answers[k] = static_cast<std::int16_t>(c >= '0' && c <= '9' ? c - '0' : 0);
         }
     }
+    return FileResult::ok;
 }
 
 std::string score_file_bytes(const ScoreRecord& record) {
@@ -74,41 +88,43 @@ std::string score_file_bytes(const ScoreRecord& record) {
     return out;
 }
 
-// The new file is written beside the old one, flushed to disk and only then put in its place,
-// so a full disk or a crash mid-write never leaves a truncated score file behind: the old one
-// stays as it was.
-void write_scores(ScoreRecord& record, ScoreStatus rule, bool time_expired) {
+void apply_score_status(ScoreRecord& record, ScoreStatus rule, bool time_expired) {
+    const bool last_open = record.answers[question_count - 1] == answer_none;
+    ModeStatus status = static_cast<ModeStatus>(record.mode_status);
     if (rule == ScoreStatus::test) {
-        record.mode_status = static_cast<std::int16_t>(record.answers[59] == 0 ? 1 : 4);
-        if (time_expired) {
-            record.mode_status = 4;
-        }
+        status =
+            last_open && !time_expired ? ModeStatus::test_in_progress : ModeStatus::test_completed;
     } else if (rule == ScoreStatus::tutorial) {
-        record.mode_status = static_cast<std::int16_t>(record.answers[59] == 0 ? 5 : 8);
+        status = last_open ? ModeStatus::tutorial_in_progress : ModeStatus::tutorial_completed;
     }
+    record.mode_status = static_cast<std::int16_t>(status);
+}
+
+FileResult write_score_file(const ScoreRecord& record) {
     char temporary[] = "sm_zol.dat.XXXXXX";
     const int fd = mkstemp(temporary);
     if (fd < 0) {
-        error_exit(ErrorCode::cannot_open, "WRITE_SCORES");
+        return FileResult::cannot_open;
     }
     const mode_t mask = umask(0);
     umask(mask);
     bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    ok = ok && vpc::write_all(fd, score_file_bytes(record));
+    ok = ok && write_whole(fd, score_file_bytes(record));
     ok = ok && fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(temporary, score_file_name) == 0;
     if (!ok) {
         ::unlink(temporary);
-        error_exit(ErrorCode::io_error, "WRITE_SCORES");
+        return FileResult::io_error;
     }
+    return FileResult::ok;
 }
 
 ScoreRecord fresh_scores(const char* name_line) {
     ScoreRecord record;
     std::snprintf(record.student_name, sizeof record.student_name, "%s", name_line);
-    record.time_left = 3600;
-    record.mode_status = 0;
-    record.spare_number = 99;
+    record.time_left = fresh_time_left;
+    record.mode_status = static_cast<std::int16_t>(ModeStatus::fresh);
+    record.spare_number = fresh_spare_number;
     return record;
 }

@@ -1,16 +1,36 @@
-// The score file "sm_zol.dat": the only channel between the programs.
+// The score file "sm_zol.dat": the only channel between the programs. Five lines (the name as
+// typed, the time left twice, the mode status, a spare number) and the sixty answer digits.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "formats/file_result.h"
+
+constexpr int question_count = 60;
+constexpr int fresh_time_left = 3600;  // seconds: the hour of a whole test
+constexpr int fresh_spare_number = 99;
+
+// The answer codes a slot holds: 0 not seen, 1-5 the choice, 9 skipped in Test Mode.
+constexpr std::int16_t answer_none = 0;
+constexpr std::int16_t answer_skipped = 9;
+
+// Where the student stands, as the menu offers its options by it.
+enum class ModeStatus : std::int16_t {
+    fresh = 0,
+    test_in_progress = 1,
+    test_completed = 4,
+    tutorial_in_progress = 5,
+    tutorial_completed = 8,
+};
+
 struct ScoreRecord {
     char student_name[24] = {};
     std::int16_t time_left = 0;
     std::int16_t mode_status = 0;
     std::int16_t spare_number = 0;
-    std::array<std::int16_t, 60> answers{};
+    std::array<std::int16_t, question_count> answers{};
 };
 
 // How much of the file a program reads: the menu stops after the spare number.
@@ -25,11 +45,20 @@ enum class ScoreStatus {
 
 constexpr const char* score_file_name = "sm_zol.dat";
 
-// Both end the program through error_exit with the label "READ_SCORES" or "WRITE_SCORES".
-void read_scores(ScoreRecord& record, ScoreRead how);
-void write_scores(ScoreRecord& record, ScoreStatus rule, bool time_expired = false);
+// Reads the file into the record; fields the file does not give keep their values.
+// io_error also when the file has no first line.
+FileResult read_score_file(ScoreRecord& record, ScoreRead how);
 
-// The file's bytes as write_scores puts them on disk (CR LF line ends, none after the answers).
+// Sets the mode status by the rule.
+void apply_score_status(ScoreRecord& record, ScoreStatus rule, bool time_expired);
+
+// Writes the record beside the old file, flushes it and only then puts it in its place, so a
+// full disk or a crash mid-write never leaves a truncated score file: the old one stays.
+// cannot_open when the new file cannot be made, io_error when it cannot be written or placed.
+FileResult write_score_file(const ScoreRecord& record);
+
+// The file's bytes as write_score_file puts them on disk (CR LF line ends, none after the
+// answers).
 std::string score_file_bytes(const ScoreRecord& record);
 
 // A fresh record: the name as typed (with its line feed), 3600 seconds, status 0, spare 99.

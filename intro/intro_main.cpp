@@ -1,5 +1,6 @@
 #include "intro/intro_run.h"
 #include "platform/vpc.h"
+#include "shared/help_pages.h"
 #include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"

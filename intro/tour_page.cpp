@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "intro/intro_run.h"
+#include "support/attributes.h"
 #include "support/windows.h"
 
 int count_tour_pages(const HelpTable& table) {
@@ -22,7 +23,7 @@ void show_tour_page(int p) {
     for (int k = first; k <= last; ++k) {
         // A page may name lines the file does not have: they show nothing.
         if (k >= 1 && k < intro_run.help.slots) {
-            window_puts(4, intro_run.help.lines[k], 7);
+            window_puts(4, intro_run.help.lines[k], attr::normal);
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "menu/menu_run.h"
 #include "platform/vpc.h"
+#include "shared/help_pages.h"
+#include "shared/score_io.h"
+#include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"
@@ -15,20 +18,20 @@ void draw_menu(const OptionSet& options) {
     show_window(0);
     clear_window(0);
     window_xy(0, 1, 0);
-    window_puts(0, "STATUS:  ", 7);
+    window_puts(0, "STATUS:  ", attr::normal);
     window_xy(0, 1, 9);
-    window_puts(0, status_text(menu_run.scores.mode_status), 3);
+    window_puts(0, status_text(menu_run.scores.mode_status), attr::cyan);
     window_xy(0, 3, 0);
-    window_puts(0, "STUDENT: ", 7);
+    window_puts(0, "STUDENT: ", attr::normal);
     window_xy(0, 3, 9);
-    window_puts_text(0, menu_run.scores.student_name, 3);
+    window_puts_text(0, menu_run.scores.student_name, attr::cyan);
     for (int entry = 0; entry < 6; ++entry) {
         window_xy(0, bracket_row(entry), 22);
-        window_puts(0, menu_line(entry), 7);
+        window_puts(0, menu_line(entry), attr::normal);
     }
     for (int k = 0; k < options.count; ++k) {
         window_xy(0, bracket_row(options.entries[k]), 23);
-        window_puts(0, "[ ]", 7);
+        window_puts(0, "[ ]", attr::normal);
     }
 }
 

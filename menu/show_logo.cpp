@@ -1,30 +1,27 @@
-#include <cstdio>
+#include <array>
 #include <cstring>
 
+#include "formats/logo.h"
 #include "menu/menu_run.h"
 #include "platform/vpc.h"
-#include "support/error_exit.h"
+#include "shared/file_error.h"
+#include "support/screen.h"
 
 namespace {
 
-constexpr std::size_t logo_bytes = 16384;
 constexpr int logo_seconds = 5;
+constexpr int logo_background = 1;  // blue
 
 }  // namespace
 
 void show_logo() {
-    std::FILE* file = std::fopen("zollogo.pic", "rb");
-    if (file == nullptr) {
-        error_exit(ErrorCode::cannot_open, "DISPLAY");
-    }
+    // Read before the mode changes, so a missing file stops the menu on the text screen.
+    std::array<std::uint8_t, logo_bytes> picture{};
+    stop_on_file_error(read_logo(logo_file_name, picture.data()), "DISPLAY");
     const int text_mode = vpc::bios_get_mode();
-    vpc::bios_set_mode(4);
-    vpc::bios_set_background(1);
-    std::uint8_t* picture = vpc::video_segment(vpc::colour_segment);
-    const std::size_t got = std::fread(picture, 1, logo_bytes, file);
-    // A short file leaves the rest of the screen in colour 3.
-    std::memset(picture + got, 0xFF, logo_bytes - got);
-    std::fclose(file);
+    vpc::bios_set_mode(video_mode::graphics);
+    vpc::bios_set_background(logo_background);
+    std::memcpy(vpc::video_segment(vpc::colour_segment), picture.data(), picture.size());
     vpc::bios_set_cursor(24, 0);
     vpc::dos_write("\n");
 

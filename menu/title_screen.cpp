@@ -1,5 +1,6 @@
 #include "menu/menu_run.h"
 #include "platform/vpc.h"
+#include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"
@@ -15,22 +16,22 @@ struct TitleLine {
 
 // Publisher, title, subtitle, ownership, rights, the producer credit and the reproduction notice.
 constexpr TitleLine title_lines[9] = {
-    {5, 36, 10, "ZOLWORKS"},
-    {7, 29, 7, "*****  ZOL MATH  *****"},
-    {9, 16, 7, "Practice for the College-Entrance Mathematics Test"},
-    {11, 29, 10, "Property of Zolworks Press"},
-    {13, 27, 3, "All Rights Reserved Worldwide"},
-    {15, 13, 3, "Produced by the Zolworks courseware studio: questions, hints,"},
-    {16, 13, 3, "solutions and figures written by its own mathematics teachers."},
-    {18, 13, 3, "No part of this program or of its questions may be copied,"},
-    {19, 13, 3, "sold or lent without the written permission of Zolworks Press."},
+    {5, 36, attr::light_green, "ZOLWORKS"},
+    {7, 29, attr::normal, "*****  ZOL MATH  *****"},
+    {9, 16, attr::normal, "Practice for the College-Entrance Mathematics Test"},
+    {11, 29, attr::light_green, "Property of Zolworks Press"},
+    {13, 27, attr::cyan, "All Rights Reserved Worldwide"},
+    {15, 13, attr::cyan, "Produced by the Zolworks courseware studio: questions, hints,"},
+    {16, 13, attr::cyan, "solutions and figures written by its own mathematics teachers."},
+    {18, 13, attr::cyan, "No part of this program or of its questions may be copied,"},
+    {19, 13, attr::cyan, "sold or lent without the written permission of Zolworks Press."},
 };
 
 }  // namespace
 
 void wait_for_start(int row) {
     window_xy(0, row + 1, 0);
-    window_puts(0, " <SPACE BAR> START            \n", 7);
+    window_puts(0, " <SPACE BAR> START            \n", attr::normal);
     for (;;) {
         const int c = window_getche(0) & 0xFF;
         if (c == 27) {

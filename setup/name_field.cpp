@@ -1,5 +1,6 @@
 #include "platform/vpc.h"
 #include "setup/setup_run.h"
+#include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/keys.h"
 #include "support/screen.h"
@@ -18,7 +19,7 @@ void erase_last_typed() {
     WindowRecord& field = window_library.windows[1];
     const int column = field.cursor_col > 0 ? field.cursor_col - 1 : 0;
     window_xy(1, 0, column);
-    put_char_at(field.top + 1, field.left + column + 1, ' ', 7);
+    put_char_at(field.top + 1, field.left + column + 1, ' ', attr::normal);
 }
 
 // A key the name does not take was echoed by window_getchx: put the field back as it was.
@@ -26,7 +27,7 @@ void undo_echo(int column_before) {
     WindowRecord& field = window_library.windows[1];
     if (field.cursor_col != column_before) {
         window_xy(1, 0, column_before);
-        put_char_at(field.top + 1, field.left + column_before + 1, ' ', 7);
+        put_char_at(field.top + 1, field.left + column_before + 1, ' ', attr::normal);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <cctype>
 
 #include "setup/setup_run.h"
+#include "support/attributes.h"
 #include "support/keys.h"
 #include "support/screen.h"
 #include "support/windows.h"
@@ -17,10 +18,10 @@ int select_no_yes() {
     int choice = 0;
     for (;;) {
         window_xy(0, selector_row, mark_columns[choice]);
-        window_puts(0, "X", 3);
+        window_puts(0, "X", attr::cyan);
         const int key = window_getche(0);
         window_xy(0, selector_row, mark_columns[choice]);
-        window_puts(0, " ", 7);
+        window_puts(0, " ", attr::normal);
 
         const int c = key & 0xFF;
         if (c != 0) {

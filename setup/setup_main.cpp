@@ -3,6 +3,8 @@
 #include "formats/score_file.h"
 #include "platform/vpc.h"
 #include "setup/setup_run.h"
+#include "shared/score_io.h"
+#include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"
@@ -33,17 +35,17 @@ void build_screen() {
     show_window(0);
     for (int k = 0; k < 10; ++k) {
         window_xy(0, 5 + k, 8);
-        window_puts(0, explanation[k], 3);
+        window_puts(0, explanation[k], attr::cyan);
     }
     window_xy(0, 21, 0);
-    window_puts(0, " Clear score file : No[ ]  or  Yes[ ] ", 7);
+    window_puts(0, " Clear score file : No[ ]  or  Yes[ ] ", attr::normal);
 }
 
 // A notice in window 9, centred on the screen.
 void show_notice(const char* text) {
     show_window(9);
     window_xy(9, 12, 30);
-    window_puts(9, text, 12);
+    window_puts(9, text, attr::light_red);
 }
 
 }  // namespace
@@ -65,7 +67,7 @@ void setup_main() {
         std::memset(setup_run.typed_name, 0, sizeof setup_run.typed_name);
         show_window(1);
         window_xy(0, 21, 17);
-        window_puts(0, "Enter Student Name: ", 7);
+        window_puts(0, "Enter Student Name: ", attr::normal);
         if (read_student_name()) {
             break;
         }

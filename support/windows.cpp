@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/vpc.h"
+#include "support/attributes.h"
 #include "support/error_exit.h"
 #include "support/screen.h"
 
@@ -157,7 +158,7 @@ void clear_window(int n) {
     }
     for (int row = w->top + 1; row <= w->bottom - 1; ++row) {
         for (int col = w->left + 1; col <= w->right - 1; ++col) {
-            put_char_at(row, col, ' ', 7);
+            put_char_at(row, col, ' ', attr::normal);
         }
     }
     w->cursor_row = 0;
@@ -203,7 +204,7 @@ int window_putchar(int n, char c, int attribute) {
             lib.symbol_pending = 0;
         }
     }
-    const int shown_attribute = lib.highlight_mode == 1   ? 0x70
+    const int shown_attribute = lib.highlight_mode == 1   ? attr::reverse
                                 : lib.highlight_mode == 2 ? lib.variant.accent_attribute
                                                           : attribute;
     const int row = w.top + w.cursor_row + 1;
@@ -246,10 +247,10 @@ int window_getchx(int n) {
             --w.cursor_col;
         }
         vpc::bios_set_cursor(w.top + w.cursor_row + 1, w.left + w.cursor_col + 1);
-        put_char_at(w.top + w.cursor_row + 1, w.left + w.cursor_col + 1, ' ', 7);
+        put_char_at(w.top + w.cursor_row + 1, w.left + w.cursor_col + 1, ' ', attr::normal);
     } else if (c != '\r') {
         if (w.left + w.cursor_col < w.right - 1) {
-            put_char_at(w.top + w.cursor_row + 1, w.left + w.cursor_col + 1, c, 7);
+            put_char_at(w.top + w.cursor_row + 1, w.left + w.cursor_col + 1, c, attr::normal);
             ++w.cursor_col;
         }
     }
@@ -301,17 +302,17 @@ void restore_window_area(int n) {
 void draw_window_border(int n) {
     const WindowRecord& w = window_library.windows[static_cast<std::size_t>(n)];
     for (int row = w.top + 1; row <= w.bottom - 1; ++row) {
-        put_char_at(row, w.left, '\xB3', 7);
-        put_char_at(row, w.right, '\xB3', 7);
+        put_char_at(row, w.left, '\xB3', attr::normal);
+        put_char_at(row, w.right, '\xB3', attr::normal);
     }
     for (int col = w.left + 1; col <= w.right - 1; ++col) {
-        put_char_at(w.top, col, '\xC4', 7);
-        put_char_at(w.bottom, col, '\xC4', 7);
+        put_char_at(w.top, col, '\xC4', attr::normal);
+        put_char_at(w.bottom, col, '\xC4', attr::normal);
     }
-    put_char_at(w.top, w.left, '\xDA', 7);
-    put_char_at(w.top, w.right, '\xBF', 7);
-    put_char_at(w.bottom, w.left, '\xC0', 7);
-    put_char_at(w.bottom, w.right, '\xD9', 7);
+    put_char_at(w.top, w.left, '\xDA', attr::normal);
+    put_char_at(w.top, w.right, '\xBF', attr::normal);
+    put_char_at(w.bottom, w.left, '\xC0', attr::normal);
+    put_char_at(w.bottom, w.right, '\xD9', attr::normal);
 }
 
 void draw_window_title(int n) {
@@ -320,5 +321,5 @@ void draw_window_title(int n) {
     if (offset < 0) {
         return;
     }
-    put_text_at(w.top, w.left + offset, w.title, 7);
+    put_text_at(w.top, w.left + offset, w.title, attr::normal);
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/attributes.h"
+
 struct WindowRecord {
     std::int16_t top = 0;
     std::int16_t bottom = 0;
@@ -25,8 +27,8 @@ struct WindowVariant {
     bool symbol_markup;
     std::uint8_t accent_attribute;
 };
-constexpr WindowVariant question_windows{true, 0x0C};
-constexpr WindowVariant plain_windows{false, 0x0E};
+constexpr WindowVariant question_windows{true, attr::light_red};
+constexpr WindowVariant plain_windows{false, attr::yellow};
 
 struct WindowLibrary {
     std::array<WindowRecord, 11> windows{};

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "formats/graph_picture.h"
 #include "formats/question_tables.h"
 #include "platform/vpc.h"
+#include "shared/figure.h"
+#include "shared/help_pages.h"
+#include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/keys.h"
 #include "support/screen.h"
@@ -44,8 +46,8 @@ void show_clock() {
     char clock[16];
     std::snprintf(clock, sizeof clock, "%2d%s%02d\n", timed_test_run.scores.time_left / 60, ":",
                   timed_test_run.scores.time_left % 60);
-    write_at(1, 48, "TIME:", 7);
-    write_at(1, 55, clock, 12);
+    write_at(1, 48, "TIME:", attr::normal);
+    write_at(1, 55, clock, attr::light_red);
 }
 
 [[noreturn]] void end_of_time() {
@@ -117,11 +119,11 @@ int choose_test_answer(int row, int graph_number, const char* key_set) {
         valid_question(timed_test_run.question_number) ? timed_test_run.scores.answers[slot] : 0;
     // Only codes 1 to 5 name a choice; skipped, empty and foreign codes all start on SKIP.
     int position = stored >= 1 && stored <= 5 ? stored : 0;
-    draw_mark(row, position, 'X', 3);
+    draw_mark(row, position, 'X', attr::cyan);
     for (;;) {
         wait_for_answer_key();
         const int key = window_getche(0);
-        draw_mark(row, position, ' ', 7);
+        draw_mark(row, position, ' ', attr::normal);
         const int c = key & 0xFF;
         if (c != 0) {
             const int lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
@@ -149,7 +151,7 @@ int choose_test_answer(int row, int graph_number, const char* key_set) {
                     timed_test_run.timer_shown =
                         static_cast<std::int16_t>(-timed_test_run.timer_shown);
                     if (timed_test_run.timer_shown == -1) {
-                        write_at(1, 48, "                ", 7);
+                        write_at(1, 48, "                ", attr::normal);
                     }
                     break;
                 case key::f8:
@@ -173,7 +175,7 @@ int choose_test_answer(int row, int graph_number, const char* key_set) {
         } else if (position < 0) {
             position = timed_test_run.answer_positions - 1;
         }
-        draw_mark(row, position, 'X', 3);
+        draw_mark(row, position, 'X', attr::cyan);
     }
 }
 
@@ -184,33 +186,33 @@ int ask_test_question(int record_line) {
     timed_test_run.question_number = static_cast<std::int16_t>(header.question_number);
     const int letter_set = header.letter_set == 1 ? 1 : 0;
 
-    write_at(20, 0, letter_lines[letter_set], 7);
-    write_at(21, 0, bracket_line, 7);
-    window_puts(0, key_line, 7);
+    write_at(20, 0, letter_lines[letter_set], attr::normal);
+    write_at(21, 0, bracket_line, attr::normal);
+    window_puts(0, key_line, attr::normal);
     timed_test_run.answer_positions = 6;
 
     char number[16];
     std::snprintf(number, sizeof number, " %02d ", timed_test_run.question_number);
-    write_at(0, 1, "QUESTION: ", 7);
-    write_at(0, 11, number, 3);
-    write_at(1, 1, "STUDENT: ", 7);
+    write_at(0, 1, "QUESTION: ", attr::normal);
+    write_at(0, 11, number, attr::cyan);
+    write_at(1, 1, "STUDENT: ", attr::normal);
     window_xy(0, 1, 12);
-    window_puts_text(0, timed_test_run.scores.student_name, 3);
-    write_at(0, 48, "TOPIC: ", 7);
-    write_at(0, 54, topic_name(header.topic_number), 3);
-    write_at(2, 1, separator, 7);
+    window_puts_text(0, timed_test_run.scores.student_name, attr::cyan);
+    write_at(0, 48, "TOPIC: ", attr::normal);
+    write_at(0, 54, topic_name(header.topic_number), attr::cyan);
+    write_at(2, 1, separator, attr::normal);
 
     make_window(1, "", 4, 1, header.text_lines + 5, 77, 0);
     show_window(1);
     window_xy(1, 0, 0);
     for (int k = 1; k <= header.text_lines; ++k) {
-        window_puts(1, bank_line(timed_test_run.question_buffer, record_line + k), 3);
+        window_puts(1, bank_line(timed_test_run.question_buffer, record_line + k), attr::cyan);
     }
     const bool has_figure = header.graph_number >= 1 && header.graph_number <= 19;
     if (has_figure && !timed_test_run.graphs_unavailable) {
-        write_at(header.text_lines + 4, 32, " <F9> GRAPH ", 13);
+        write_at(header.text_lines + 4, 32, " <F9> GRAPH ", attr::light_magenta);
     } else if (has_figure) {
-        write_at(header.text_lines + 4, 26, " (SEE MANUAL for GRAPH) ", 13);
+        write_at(header.text_lines + 4, 26, " (SEE MANUAL for GRAPH) ", attr::light_magenta);
     }
 
     int result = choose_test_answer(20, header.graph_number, key_sets[letter_set]);

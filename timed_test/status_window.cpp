@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/vpc.h"
+#include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/windows.h"
 #include "timed_test/timed_test_run.h"
@@ -37,7 +38,7 @@ void show_test_status(int kind, const char* text) {
     int skipped = 0;
     show_window(6);
     if (kind == status_counts) {
-        write_at(1, 17, text, 12);
+        write_at(1, 17, text, attr::light_red);
         for (std::int16_t code : timed_test_run.scores.answers) {
             if (code == 9) {
                 ++skipped;
@@ -50,13 +51,13 @@ void show_test_status(int kind, const char* text) {
         for (int k = 0; k < 3; ++k) {
             char line[40];
             std::snprintf(line, sizeof line, "%s   %2d", count_labels[k], counts[k]);
-            write_at(2 + k, 12, line, 13);
+            write_at(2 + k, 12, line, attr::light_magenta);
         }
     } else {
-        write_at(1, 0, banners[kind >= 1 && kind <= 4 ? kind : 0], 13);
+        write_at(1, 0, banners[kind >= 1 && kind <= 4 ? kind : 0], attr::light_magenta);
     }
     if (kind == status_end_of_questions) {
-        write_at(5, 7, "<SPACE BAR> REVIEW TEST :  <ESC> EXIT", 7);
+        write_at(5, 7, "<SPACE BAR> REVIEW TEST :  <ESC> EXIT", attr::normal);
         for (;;) {
             const int c = window_getche(0) & 0xFF;
             if (c == 27) {
@@ -68,7 +69,7 @@ void show_test_status(int kind, const char* text) {
             }
         }
     } else {
-        write_at(5, 15, "<SPACE BAR> CONTINUE", 7);
+        write_at(5, 15, "<SPACE BAR> CONTINUE", attr::normal);
         wait_for_space_bar();
     }
     close_window(6, 0);

@@ -1,7 +1,10 @@
 #include <cstdio>
 
-#include "formats/graph_picture.h"
 #include "platform/vpc.h"
+#include "shared/bank_io.h"
+#include "shared/figure.h"
+#include "shared/help_pages.h"
+#include "shared/score_io.h"
 #include "support/exit_status.h"
 #include "support/screen.h"
 #include "support/windows.h"

@@ -1,5 +1,7 @@
-#include "formats/graph_picture.h"
 #include "formats/help_file.h"
+#include "shared/figure.h"
+#include "shared/help_pages.h"
+#include "support/attributes.h"
 #include "support/keys.h"
 #include "support/screen.h"
 #include "support/windows.h"
@@ -23,7 +25,7 @@ const char* const review_key_bar = " <ESC> EXIT :  <F1> HELP :  <F5> SOLUTION : 
 void blank_answer_rows() {
     for (int row = 20; row <= 22; ++row) {
         window_xy(0, row, 0);
-        window_puts(0, blank_line, 7);
+        window_puts(0, blank_line, attr::normal);
     }
 }
 
@@ -46,10 +48,10 @@ int character_of(int key_code) {
 void draw_answer_area() {
     blank_answer_rows();
     window_xy(0, 20, 0);
-    window_puts(0, letter_lines[tutorial_run.header.letter_set == 1 ? 1 : 0], 7);
+    window_puts(0, letter_lines[tutorial_run.header.letter_set == 1 ? 1 : 0], attr::normal);
     window_xy(0, 21, 0);
-    window_puts(0, bracket_line, 7);
-    window_puts(0, choosing_key_bar, 7);
+    window_puts(0, bracket_line, attr::normal);
+    window_puts(0, choosing_key_bar, attr::normal);
 }
 
 int choose_answer(int graph_number, const char* keys) {
@@ -60,10 +62,10 @@ int choose_answer(int graph_number, const char* keys) {
     for (;;) {
         const int column = run.answer_columns[cursor];
         window_xy(0, 21, column);
-        window_puts(0, "X", 3);
+        window_puts(0, "X", attr::cyan);
         const int key_code = window_getche(0);
         window_xy(0, 21, column);
-        window_puts(0, " ", 7);
+        window_puts(0, " ", attr::normal);
 
         int c = character_of(key_code);
         if (c != 0) {
@@ -115,9 +117,9 @@ int review_answer(int solution_lines, int my_answer, int correct_answer, int gra
     TutorialRun& run = tutorial_run;
     blank_answer_rows();
     window_xy(0, 21, 0);
-    window_puts(0, continue_line, 7);
+    window_puts(0, continue_line, attr::normal);
     window_xy(0, 22, 0);
-    window_puts(0, review_key_bar, 7);
+    window_puts(0, review_key_bar, attr::normal);
     for (;;) {
         const int key_code = window_getche(0);
         const int c = character_of(key_code);

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/graph_picture.h"
 #include "formats/question_tables.h"
+#include "shared/figure.h"
+#include "support/attributes.h"
 #include "support/windows.h"
 #include "tutorial/tutorial_run.h"
 
@@ -34,19 +35,19 @@ void write_header_rows() {
     char number[16];
     std::snprintf(number, sizeof number, " %02d ", h.question_number);
     window_xy(0, 0, 1);
-    window_puts(0, "QUESTION: ", 7);
+    window_puts(0, "QUESTION: ", attr::normal);
     window_xy(0, 0, 11);
-    window_puts(0, number, 3);
+    window_puts(0, number, attr::cyan);
     window_xy(0, 1, 1);
-    window_puts(0, "STUDENT: ", 7);
+    window_puts(0, "STUDENT: ", attr::normal);
     window_xy(0, 1, 12);
-    window_puts_text(0, tutorial_run.scores.student_name, 3);
+    window_puts_text(0, tutorial_run.scores.student_name, attr::cyan);
     window_xy(0, 0, 48);
-    window_puts(0, "TOPIC: ", 7);
+    window_puts(0, "TOPIC: ", attr::normal);
     window_xy(0, 0, 54);
-    window_puts(0, topic_name(h.topic_number), 3);
+    window_puts(0, topic_name(h.topic_number), attr::cyan);
     window_xy(0, 2, 1);
-    window_puts(0, std::string(75, '=').c_str(), 7);
+    window_puts(0, std::string(75, '=').c_str(), attr::normal);
 }
 
 void write_graph_note() {
@@ -56,10 +57,10 @@ void write_graph_note() {
     }
     if (tutorial_run.graphs_unavailable) {
         window_xy(0, h.text_lines + 4, 26);
-        window_puts(0, " (SEE MANUAL for GRAPH) ", 13);
+        window_puts(0, " (SEE MANUAL for GRAPH) ", attr::light_magenta);
     } else {
         window_xy(0, h.text_lines + 4, 32);
-        window_puts(0, " <F9> GRAPH ", 13);
+        window_puts(0, " <F9> GRAPH ", attr::light_magenta);
     }
 }
 
@@ -143,7 +144,7 @@ int ask_question(int start_line) {
 void mark_correct_letter(int correct_answer) {
     const RecordHeader& h = tutorial_run.header;
     window_xy(1, h.key_row, h.key_column);
-    window_puts(1, choice_letter(correct_answer, h.letter_set), 112);
+    window_puts(1, choice_letter(correct_answer, h.letter_set), attr::reverse);
 }
 
 void show_solution(int solution_lines, int my_answer, int correct_answer) {
@@ -152,7 +153,7 @@ void show_solution(int solution_lines, int my_answer, int correct_answer) {
     std::snprintf(run.solution_title, sizeof run.solution_title, "%s%s%s%s%s", " MY CHOICE ",
                   choice_letter(my_answer, letter_set), ":", " CORRECT CHOICE ",
                   choice_letter(correct_answer, letter_set));
-    const int attribute = my_answer == correct_answer ? 10 : 12;
+    const int attribute = my_answer == correct_answer ? attr::light_green : attr::light_red;
     make_window(2, run.solution_title, 19 - solution_lines, 2, 20, 76, 1);
     show_window(2);
     clear_window(2);

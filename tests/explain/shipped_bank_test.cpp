@@ -6,8 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "formats/graph_picture.h"
 #include "formats/question_tables.h"
+#include "shared/figure.h"
+#include "shared/score_io.h"
 #include "tests/explain/explain_fixture.h"
 
 namespace explain_test {

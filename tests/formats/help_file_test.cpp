@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/vpc.h"
+#include "shared/help_pages.h"
 #include "support/screen.h"
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "shared/bank_io.h"
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 

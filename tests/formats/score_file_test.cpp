@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/vpc.h"
+#include "shared/score_io.h"
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 

@@ -1,4 +1,4 @@
-#include "formats/graph_picture.h"
+#include "shared/figure.h"
 #include "tests/fuzz/fuzz_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

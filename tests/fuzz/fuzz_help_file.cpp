@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "formats/help_file.h"
+#include "shared/help_pages.h"
 #include "tests/fuzz/fuzz_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

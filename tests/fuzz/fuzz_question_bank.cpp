@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "formats/question_bank.h"
+#include "shared/bank_io.h"
 #include "tests/fuzz/fuzz_machine.h"
 
 // Loads the bank and shows each record's text as a question screen would, through every

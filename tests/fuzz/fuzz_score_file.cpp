@@ -1,6 +1,7 @@
 #include <string>
 
 #include "formats/score_file.h"
+#include "shared/score_io.h"
 #include "tests/fuzz/fuzz_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -18,6 +18,7 @@
 #include "formats/question_bank.h"
 #include "platform/headless.h"
 #include "platform/vpc.h"
+#include "shared/bank_io.h"
 #include "tests/robustness/pty_session.h"
 #include "tests/robustness/suite_folder.h"
 

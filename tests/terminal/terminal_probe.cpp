@@ -3,9 +3,9 @@
 // with its code, until "q"; "g" shows the picture "zolm01.g2" of the current folder.
 #include <cstdio>
 
-#include "formats/graph_picture.h"
 #include "platform/terminal.h"
 #include "platform/vpc.h"
+#include "shared/figure.h"
 #include "support/program.h"
 #include "support/screen.h"
 #include "support/windows.h"

@@ -5,6 +5,7 @@
 #include "formats/question_bank.h"
 #include "formats/question_tables.h"
 #include "platform/vpc.h"
+#include "shared/bank_io.h"
 #include "tests/timed_test/timed_test_fixture.h"
 
 namespace fs = std::filesystem;

@@ -159,7 +159,7 @@ void check_banks(Checker& ck, KeyTable& found, std::array<bool, 25>& graphs) {
         }
         std::memset(buffer.get(), 0, sizeof(BankLine) * bank_slots);
         std::int16_t starts[16] = {};
-        read_bank_file(buffer.get(), file.c_str(), starts);
+        load_bank_file(buffer.get(), file.c_str(), starts);
         int lines = 0;
         while (lines < bank_max_lines && buffer[lines + 1][0] != '\0')
             ++lines;
@@ -183,7 +183,7 @@ void check_banks(Checker& ck, KeyTable& found, std::array<bool, 25>& graphs) {
 void check_analysis_table(Checker& ck, const KeyTable& found) {
     const std::string file = "zm_zol.dat";
     DosTextFile table;
-    if (table.open(file.c_str()) != OpenResult::ok) {
+    if (table.open(file.c_str()) != FileResult::ok) {
         ck.report(file, 0, 0, "the analysis table is missing");
         return;
     }
@@ -250,7 +250,7 @@ void check_help(Checker& ck) {
     };
     for (const HelpWindow& w : help_files) {
         DosTextFile file;
-        if (file.open(w.file) != OpenResult::ok) {
+        if (file.open(w.file) != FileResult::ok) {
             ck.report(w.file, 0, 0, "the help file is missing");
             continue;
         }

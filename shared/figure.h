@@ -1,17 +1,18 @@
-// Graph pictures: a question's figure shown full screen in the 320 x 200 four-colour mode with
-// its captions, until the space bar brings the text screen back exactly as it was.
+// A question's figure, shown full screen in the 320 x 200 four-colour mode with its captions,
+// until the space bar brings the text screen back exactly as it was.
 #pragma once
 
 // The three question programs differ only in which graph numbers have files and captions and in
 // the length of the prompt.
 enum class GraphProgram { test, explanation, tutorial };
 
-// The file name for a graph number: "zolm01.g2" ... for 1-10 (and 21-24 outside Test Mode), the
-// one-character names that match no file for 11-20; nullptr beyond the program's table.
-const char* graph_file_name(GraphProgram program, int graph_number);
-
 // Window 8, the graph save window, made once at start-up by each question program.
+constexpr int graph_save_window = 8;
 void make_graph_save_window();
+
+// The file name for a graph number within the program's table (1-10 in Test Mode, 1-24 in the
+// others); nullptr beyond it.
+const char* graph_file_name(GraphProgram program, int graph_number);
 
 // Shows the picture with the question number line and the captions, waits for the space bar
 // and restores the text screen. Fatal with label "LOAD_GRAPH" when the file cannot be opened.

@@ -1,4 +1,4 @@
-#include "formats/graph_picture.h"
+#include "shared/figure.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "formats/graph_picture.h"
+#include "shared/figure.h"
 
 #include <cstdio>
 #include <vector>
@@ -7,38 +7,45 @@
 #include "formats/graph_records.h"
 #include "platform/vpc.h"
 #include "support/error_exit.h"
+#include "support/key_wait.h"
+#include "support/screen.h"
 #include "support/windows.h"
 
 namespace {
 
-const char* const graph_names[25] = {
-    "         ", "zolm01.g2", "zolm02.g2", "zolm03.g2", "zolm04.g2", "zolm05.g2", "zolm06.g2",
-    "zolm07.g2", "zolm08.g2", "zolm09.g2", "zolm10.g2", "1",         "2",         "3",
-    "4",         "5",         "6",         "7",         "8",         "9",         "0",
-    "zolm21.g2", "zolm22.g2", "zolm23.g2", "zolm24.g2",
+struct FigureStyle {
+    int last_graph;      // the highest graph number with a file and captions
+    const char* prompt;  // written at row 23 under the picture
 };
 
-int last_graph_of(GraphProgram program) {
-    return program == GraphProgram::test ? 10 : 24;
+// By GraphProgram.
+constexpr FigureStyle figure_styles[3] = {
+    {10, "          <SPACE BAR> CONTINUE"},
+    {last_graph_number, "          <SPACE BAR> CONTINUE "},
+    {last_graph_number, "          <SPACE BAR> CONTINUE"},
+};
+
+const FigureStyle& style_of(GraphProgram program) {
+    return figure_styles[static_cast<int>(program)];
 }
 
 }  // namespace
 
-const char* graph_file_name(GraphProgram program, int graph_number) {
-    if (graph_number < 0 || graph_number > last_graph_of(program)) {
-        return nullptr;
-    }
-    return graph_names[graph_number];
+void make_graph_save_window() {
+    make_window(graph_save_window, "", 0, 0, 24, 78, 0);
 }
 
-void make_graph_save_window() {
-    make_window(8, "", 0, 0, 24, 78, 0);
+const char* graph_file_name(GraphProgram program, int graph_number) {
+    if (graph_number > style_of(program).last_graph) {
+        return nullptr;
+    }
+    return graph_file_name(graph_number);
 }
 
 void load_graph(const char* file_name, int graph_number, int question_number,
                 GraphProgram program) {
-    show_window(8);
-    vpc::bios_set_mode(4);
+    show_window(graph_save_window);
+    vpc::bios_set_mode(video_mode::graphics);
     std::FILE* file = std::fopen(file_name, "rb");
     if (file == nullptr) {
         error_exit(ErrorCode::cannot_open, "LOAD_GRAPH");
@@ -51,9 +58,9 @@ void load_graph(const char* file_name, int graph_number, int question_number,
     apply_graph_records(data.data(), size, vpc::video_segment(vpc::colour_segment));
     show_graph_captions(graph_number, question_number, program);
     wait_graph_space(program);
-    vpc::bios_set_mode(3);
-    clear_window(8);
-    close_window(8, 0);
+    vpc::bios_set_mode(video_mode::text_colour);
+    clear_window(graph_save_window);
+    close_window(graph_save_window, 0);
 }
 
 void show_graph_captions(int graph_number, int question_number, GraphProgram program) {
@@ -61,7 +68,7 @@ void show_graph_captions(int graph_number, int question_number, GraphProgram pro
     char line[32];
     std::snprintf(line, sizeof line, "%s%d", " QUESTION #", question_number);
     vpc::dos_write(line);
-    if (graph_number > last_graph_of(program)) {
+    if (graph_number > style_of(program).last_graph) {
         return;
     }
     for (const GraphCaption& caption : graph_captions(graph_number)) {
@@ -72,8 +79,6 @@ void show_graph_captions(int graph_number, int question_number, GraphProgram pro
 
 void wait_graph_space(GraphProgram program) {
     vpc::bios_set_cursor(23, 0);
-    vpc::dos_write(program == GraphProgram::explanation ? "          <SPACE BAR> CONTINUE "
-                                                        : "          <SPACE BAR> CONTINUE");
-    while ((window_getche(0) & 0xFF) != ' ') {
-    }
+    vpc::dos_write(style_of(program).prompt);
+    wait_for_space_bar();
 }

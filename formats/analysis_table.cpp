@@ -1,0 +1,32 @@
+#include "formats/analysis_table.h"
+
+#include "formats/dos_text.h"
+#include "formats/question_bank.h"
+
+FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table) {
+    DosTextFile file;
+    const FileResult opened = file.open(file_name);
+    if (opened != FileResult::ok) {
+        return opened;
+    }
+    char title[analysis_title_size];
+    if (!file.read_line(title, sizeof title)) {
+        return FileResult::io_error;
+    }
+    for (std::size_t k = 0;; ++k) {
+        const int c = file.read_char();
+        if (c < 0) {
+            break;
+        }
+        if (k < table.size()) {
+            table[k] = c >= '0' && c <= '9' ? c - '0' : 0;
+        }
+    }
+    return FileResult::ok;
+}
+
+std::string analysis_table_bytes(std::string_view keys, std::string_view topics) {
+    std::string digits(keys);
+    digits += topics;
+    return dos_line(analysis_table_title) + dos_line(digits);
+}

@@ -1,0 +1,24 @@
+// The analysis table "zm_zol.dat": a title line, then one digit per entry, the sixty answer
+// keys (1-5) followed by the sixty questions' topics (1-6).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "formats/file_result.h"
+
+constexpr const char* analysis_table_file_name = "zm_zol.dat";
+constexpr int analysis_table_entries = 120;  // 60 answer keys, then the 60 questions' topics
+constexpr int analysis_title_size = 24;      // what the reader takes of the title line
+constexpr const char* analysis_table_title = "ZOL MATH TEST #1";
+
+using AnalysisTable = std::array<int, analysis_table_entries>;
+
+// Reads the entries after the title line: every character is one entry, a line end included,
+// a non-digit counting 0; what follows the 120th is not used, entries the file does not reach
+// keep their values. io_error also when the file has no title line.
+FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table);
+
+// The file as the bank tool writes it: the title, the 120 digits, CR LF line ends.
+std::string analysis_table_bytes(std::string_view keys, std::string_view topics);
