@@ -20,10 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/graph_captions.h"
 #include "formats/graph_records.h"
 #include "platform/cga.h"
-#include "platform/font8x8.h"
+#include "tools/common/figure_text.h"
 
 namespace {
 
@@ -86,23 +85,6 @@ bool parse_options(int argc, char** argv, Options& options) {
     options.input = files[0];
     options.output = files[1];
     return true;
-}
-
-// The BIOS writes text in mode 4 cell by cell: glyph pixels in colour 3, the rest colour 0.
-void write_text(std::uint8_t* buffer, int row, int column, const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const int col = column + static_cast<int>(i);
-        if (row < 0 || row >= 25 || col < 0 || col >= 40) {
-            continue;
-        }
-        const std::uint8_t* glyph = vpc::font8x8_glyph(static_cast<unsigned char>(text[i]));
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                const bool ink = (glyph[y] & (0x80 >> x)) != 0;
-                vpc::cga_set_pixel(buffer, 8 * col + x, 8 * row + y, ink ? 3 : 0);
-            }
-        }
-    }
 }
 
 bool write_png(const Options& options, const std::uint8_t* buffer) {
@@ -173,11 +155,8 @@ int main(int argc, char** argv) {
     }
 
     if (options.graph != 0) {
-        write_text(buffer.data(), 1, 1, " QUESTION #" + std::to_string(options.question));
-        for (const GraphCaption& caption : graph_captions(options.graph)) {
-            write_text(buffer.data(), caption.row, caption.column, caption.text);
-        }
-        write_text(buffer.data(), 23, 0, "          <SPACE BAR> CONTINUE");
+        write_figure_captions(buffer.data(), options.graph, options.question);
+        write_figure_text(buffer.data(), 23, 0, "          <SPACE BAR> CONTINUE");
     }
 
     if (!write_png(options, buffer.data())) {
