@@ -15,7 +15,7 @@ namespace {
 
 struct FigureStyle {
     int last_graph;      // the highest graph number with a file and captions
-    const char* prompt;  // written at row 23 under the picture
+    const char* prompt;  // written at graph_prompt_row under the picture
 };
 
 // By GraphProgram.
@@ -77,8 +77,12 @@ void show_graph_captions(int graph_number, int question_number, GraphProgram pro
     }
 }
 
+const char* graph_space_prompt(GraphProgram program) {
+    return style_of(program).prompt;
+}
+
 void wait_graph_space(GraphProgram program) {
-    vpc::bios_set_cursor(23, 0);
-    vpc::dos_write(style_of(program).prompt);
+    vpc::bios_set_cursor(graph_prompt_row, 0);
+    vpc::dos_write(graph_space_prompt(program));
     wait_for_space_bar();
 }

@@ -19,3 +19,7 @@ const char* graph_file_name(GraphProgram program, int graph_number);
 void load_graph(const char* file_name, int graph_number, int question_number, GraphProgram program);
 void show_graph_captions(int graph_number, int question_number, GraphProgram program);
 void wait_graph_space(GraphProgram program);
+
+// The row and text of the prompt under a picture.
+constexpr int graph_prompt_row = 23;
+const char* graph_space_prompt(GraphProgram program);

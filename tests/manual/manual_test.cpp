@@ -40,7 +40,8 @@ std::map<int, int> figures_in(const fs::path& data) {
     std::vector<BankLine> buffer(bank_slots);
     for (int n = 1; n <= 4; ++n) {
         std::int16_t starts[16] = {};
-        read_bank_file(buffer.data(), (data / bank_file_names[n]).c_str(), starts);
+        EXPECT_EQ(load_bank_file(buffer.data(), (data / bank_file_names[n]).c_str(), starts),
+                  FileResult::ok);
         for (int k = 0; k < 15; ++k) {
             const int graph = read_record_header(bank_line(buffer.data(), starts[k])).graph_number;
             if ((graph >= 1 && graph <= 10) || (graph >= 21 && graph <= 24)) {
@@ -218,7 +219,7 @@ TEST(Manual, ShippedContentGivesEveryFigureAndEveryHelpPage) {
     for (const char* help :
          {"intro.hlp", "menu1.hlp", "zol_m.hlp", "zol_mx.hlp", "zol_mt.hlp", "zol_ms.hlp"}) {
         DosTextFile file;
-        ASSERT_EQ(file.open((fs::path(ZOL_DATA_DIR) / help).c_str()), OpenResult::ok) << help;
+        ASSERT_EQ(file.open((fs::path(ZOL_DATA_DIR) / help).c_str()), FileResult::ok) << help;
         char index[75];
         ASSERT_TRUE(file.read_line(index, sizeof index));
         std::vector<std::string> lines(2);

@@ -6,13 +6,12 @@
 #include <memory>
 #include <stdexcept>
 
-#include "formats/dos_text.h"
 #include "formats/graph_captions.h"
-#include "formats/graph_picture.h"
 #include "formats/graph_records.h"
+#include "formats/help_file.h"
 #include "formats/question_bank.h"
-#include "platform/cga.h"
-#include "tools/common/figure_text.h"
+#include "shared/figure.h"
+#include "tools/common/figure_screen.h"
 #include "tools/make_manual/utf8.h"
 
 namespace {
@@ -23,7 +22,7 @@ struct HelpSource {
     const char* title;
     const char* lead;
     const char* file;
-    int lines_loaded;  // as many lines as the program loads from it
+    int slots;  // as many as the program loads the file into
 };
 
 // In the order a new student meets them; the file names are those the programs open.
@@ -31,31 +30,25 @@ constexpr HelpSource help_sources[] = {
     {"A tour of ZOL MATH",
      "Menu option A, Introduction, shows this tour a page at a time: the space bar goes on, Esc "
      "goes back to the menu.",
-     "intro.hlp", 74},
-    {"The menu", "F1 on the menu shows this page.", "menu1.hlp", 74},
+     "intro.hlp", long_help_slots},
+    {"The menu", "F1 on the menu shows this page.", "menu1.hlp", long_help_slots},
     {"Test Mode",
      "Menu option B. The first page shows when Test Mode starts; F1 on a question shows the "
      "second, the keys.",
-     "zol_m.hlp", 49},
+     "zol_m.hlp", help_slots},
     {"Explanation Mode",
      "Menu option C, once the test or the tutorial is complete. The first page shows when it "
      "starts; F1 on a question shows the second, the keys.",
-     "zol_mx.hlp", 49},
+     "zol_mx.hlp", help_slots},
     {"Tutorial Mode",
      "Menu option D. The first page shows when a tutorial starts; F1 on a question shows the "
      "second, the keys.",
-     "zol_mt.hlp", 49},
+     "zol_mt.hlp", help_slots},
     {"Score & Analysis",
      "Menu option E, once the test or the tutorial is complete. The first page shows when it "
      "starts; F9 there shows the second, about printing.",
-     "zol_ms.hlp", 49},
+     "zol_ms.hlp", help_slots},
 };
-
-// The index line names at most nine pages: first lines in fields 0-8, last lines in 9-17.
-constexpr int help_index_pages = 9;
-constexpr int help_slot_size = 75;
-constexpr int bank_files = 4;
-constexpr int questions_per_bank = 15;
 
 [[noreturn]] void fail(const fs::path& file, const std::string& what) {
     throw std::runtime_error(file.string() + ": " + what);
@@ -71,30 +64,21 @@ std::string without_line_end(const char* slot) {
 
 ManualSection read_help(const fs::path& data_dir, const HelpSource& source) {
     const fs::path path = data_dir / source.file;
-    DosTextFile file;
-    if (!fs::is_regular_file(path) || file.open(path.c_str()) != OpenResult::ok) {
+    std::vector<HelpLine> lines(static_cast<std::size_t>(source.slots));
+    HelpTable table{path.c_str(), source.slots, lines.data()};
+    if (!fs::is_regular_file(path) || load_help_file(table) != FileResult::ok) {
         fail(path, "cannot read the help file");
     }
-    std::vector<std::string> lines(1);  // line numbers count from 1
-    char slot[help_slot_size];
-    while (static_cast<int>(lines.size()) <= source.lines_loaded &&
-           file.read_line(slot, help_slot_size)) {
-        lines.emplace_back(slot);
-    }
-    if (lines.size() < 2) {
-        fail(path, "the help file is empty");
-    }
     ManualSection section{source.title, source.lead, source.file, {}};
-    const char* index = lines[1].c_str();
-    for (int page = 0; page < help_index_pages; ++page) {
-        const int first = field_at(index, 3 * page);
-        const int last = field_at(index, 3 * (page + help_index_pages));
-        if (first == 0) {
+    for (int page = 0; page < help_page_limit; ++page) {
+        const int first = help_page_line(table, page, false);
+        const int last = help_page_line(table, page, true);
+        if (first <= 0) {
             break;
         }
         HelpPageLines text;
-        for (int k = first; k <= last && k < static_cast<int>(lines.size()); ++k) {
-            text.push_back(without_line_end(lines[static_cast<std::size_t>(k)].c_str()));
+        for (int k = first; k <= last && k < source.slots; ++k) {
+            text.push_back(without_line_end(lines[static_cast<std::size_t>(k)]));
         }
         section.pages.push_back(std::move(text));
     }
@@ -112,20 +96,23 @@ std::vector<std::uint8_t> read_bytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Graphs 11-20 name no file; 21 on belong to worked solutions.
+constexpr int last_question_graph = 10;
+constexpr int first_solution_graph = 21;
+
 bool has_picture(int graph) {
-    return (graph >= 1 && graph <= 10) || (graph >= 21 && graph <= 24);
+    return (graph >= 1 && graph <= last_question_graph) ||
+           (graph >= first_solution_graph && graph <= last_graph_number);
 }
 
 ManualFigure draw_figure(const fs::path& data_dir, int question, int graph) {
     ManualFigure figure;
     figure.question = question;
     figure.graph = graph;
-    figure.with_solution = graph >= 21;
-    const std::vector<std::uint8_t> records =
-        read_bytes(data_dir / graph_file_name(GraphProgram::tutorial, graph));
-    figure.picture.assign(vpc::cga_buffer_size, 0);
-    apply_graph_records(records.data(), records.size(), figure.picture.data());
-    write_figure_captions(figure.picture.data(), graph, question);
+    figure.with_solution = graph >= first_solution_graph;
+    const std::vector<std::uint8_t> records = read_bytes(data_dir / graph_file_name(graph));
+    figure.picture = draw_figure_screen(records.data(), records.size(), graph, question,
+                                        GraphProgram::tutorial, false);
     for (const GraphCaption& caption : graph_captions(graph)) {
         figure.captions.emplace_back(caption.text);
     }
@@ -134,23 +121,22 @@ ManualFigure draw_figure(const fs::path& data_dir, int question, int graph) {
 
 void read_figures(const fs::path& data_dir, std::vector<ManualFigure>& figures) {
     std::unique_ptr<BankLine[]> buffer(new BankLine[bank_slots]());
-    for (int n = 1; n <= bank_files; ++n) {
+    for (int n = 1; n <= bank_count; ++n) {
         const fs::path path = data_dir / bank_file_names[n];
-        DosTextFile probe;
-        if (!fs::is_regular_file(path) || probe.open(path.c_str()) != OpenResult::ok) {
+        std::int16_t starts[16] = {};
+        if (!fs::is_regular_file(path) ||
+            load_bank_file(buffer.get(), path.c_str(), starts) != FileResult::ok) {
             fail(path, "cannot read the question bank file");
         }
-        std::int16_t starts[16] = {};
-        read_bank_file(buffer.get(), path.c_str(), starts);
-        for (int k = 0; k < questions_per_bank; ++k) {
+        for (int k = 0; k < records_per_bank; ++k) {
+            const int question = (n - 1) * records_per_bank + k + 1;
             if (starts[k] == 0) {
-                fail(path, "the bank header gives no record for question " +
-                               std::to_string((n - 1) * questions_per_bank + k + 1));
+                fail(path,
+                     "the bank header gives no record for question " + std::to_string(question));
             }
             const RecordHeader header = read_record_header(bank_line(buffer.get(), starts[k]));
             if (has_picture(header.graph_number)) {
-                figures.push_back(draw_figure(data_dir, (n - 1) * questions_per_bank + k + 1,
-                                              header.graph_number));
+                figures.push_back(draw_figure(data_dir, question, header.graph_number));
             }
         }
     }

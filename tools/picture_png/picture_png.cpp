@@ -3,8 +3,8 @@
 // Turns a picture into a PNG to look at: a graph picture file (3-byte records, any name) or,
 // for a name ending in ".pic", a raw 16384-byte mode-4 screen image as the menu's logo is.
 // With --graph the question number line, the captions of graph N and the space-bar prompt are
-// written over the picture the way the question programs write them (BIOS text: 8 x 8 cells,
-// colour 3 on colour 0, every pixel of a cell overwritten); --question gives the number shown.
+// written over the picture by the question programs' own routines; --question gives the number
+// shown.
 // Colours are the BIOS mode-4 palette (cyan, magenta, white) on black, or on blue as the menu
 // sets it for the logo. Each pixel becomes a K x K square (3 unless told).
 
@@ -22,7 +22,7 @@
 
 #include "formats/graph_records.h"
 #include "platform/cga.h"
-#include "tools/common/figure_text.h"
+#include "tools/common/figure_screen.h"
 
 namespace {
 
@@ -150,13 +150,11 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < buffer.size(); ++i) {
             buffer[i] = i < bytes.size() ? bytes[i] : 0xFF;
         }
+    } else if (options.graph != 0) {
+        buffer = draw_figure_screen(bytes.data(), bytes.size(), options.graph, options.question,
+                                    GraphProgram::tutorial, true);
     } else {
         apply_graph_records(bytes.data(), bytes.size(), buffer.data());
-    }
-
-    if (options.graph != 0) {
-        write_figure_captions(buffer.data(), options.graph, options.question);
-        write_figure_text(buffer.data(), 23, 0, "          <SPACE BAR> CONTINUE");
     }
 
     if (!write_png(options, buffer.data())) {
