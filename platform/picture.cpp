@@ -1,8 +1,11 @@
 #include "platform/picture.h"
 
-#include <zlib.h>
+#include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "platform/cga.h"
+#include "platform/cp437.h"
 
 namespace vpc {
 
@@ -27,24 +30,158 @@ constexpr std::array<Rgb, 16> pc_palette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
-std::string base64(const std::uint8_t* data, std::size_t size) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((size + 2) / 3 * 4);
-    for (std::size_t i = 0; i < size; i += 3) {
-        const unsigned n = static_cast<unsigned>(data[i]) << 16 |
-                           (i + 1 < size ? static_cast<unsigned>(data[i + 1]) << 8 : 0) |
-                           (i + 2 < size ? data[i + 2] : 0);
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += i + 1 < size ? digits[(n >> 6) & 63] : '=';
-        out += i + 2 < size ? digits[n & 63] : '=';
-    }
-    return out;
-}
+constexpr int screen_rows = 25;
+constexpr int screen_columns = 80;
+constexpr int text_columns = 40;  // of the picture's own text, 8 pixels each
+constexpr int cell_pixels_wide = cga_width / screen_columns;
+constexpr int cell_pixels_high = cga_height / screen_rows;
+
+constexpr char32_t full_block = U'\u2588';
+constexpr char32_t upper_half_block = U'\u2580';
+constexpr char32_t lower_half_block = U'\u2584';
+constexpr char32_t braille_blank = U'\u2800';
 
 // Braille dot bits by (column, row) inside the 2 x 4 pattern.
 constexpr std::uint8_t braille_bit[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+
+// The colour numbers found in a rectangle of pixels, counted.
+struct ColourCount {
+    int count[4] = {};
+
+    void add(const std::uint8_t* cga, int left, int top, int width, int height) {
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x)
+                ++count[cga_get_pixel(cga, x, y)];
+        }
+    }
+    bool lit() const { return count[1] + count[2] + count[3] > 0; }
+    // The picture colour (1-3) most of the lit pixels have; 1 when none is lit.
+    int main_colour() const {
+        int best = 1;
+        for (int c = 2; c < 4; ++c) {
+            if (count[c] > count[best])
+                best = c;
+        }
+        return best;
+    }
+};
+
+SymbolCell braille_cell(const std::uint8_t* cga, int row, int column,
+                        const std::array<int, 4>& colours) {
+    ColourCount all;
+    std::uint8_t bits = 0;
+    for (int dy = 0; dy < 4; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+            ColourCount dot;
+            dot.add(cga, column * cell_pixels_wide + dx * 2, row * cell_pixels_high + dy * 2, 2, 2);
+            if (dot.lit())
+                bits |= braille_bit[dx][dy];
+            for (int c = 0; c < 4; ++c)
+                all.count[c] += dot.count[c];
+        }
+    }
+    const int main = all.main_colour();
+    SymbolCell cell{U' ', colours[static_cast<std::size_t>(main)], colours[0]};
+    if (all.count[main] == cell_pixels_wide * cell_pixels_high) {
+        cell.glyph = full_block;
+    } else if (bits != 0) {
+        cell.glyph = braille_blank + bits;
+    }
+    return cell;
+}
+
+// A half is shown when any of its pixels is lit, so thin lines stay; where both halves are, the
+// cell is one block in the colour most of them have, which reads right without colours too.
+SymbolCell half_block_cell(const std::uint8_t* cga, int row, int column,
+                           const std::array<int, 4>& colours) {
+    constexpr int half = cell_pixels_high / 2;
+    ColourCount top;
+    ColourCount bottom;
+    top.add(cga, column * cell_pixels_wide, row * cell_pixels_high, cell_pixels_wide, half);
+    bottom.add(cga, column * cell_pixels_wide, row * cell_pixels_high + half, cell_pixels_wide,
+               half);
+    ColourCount all;
+    for (int c = 0; c < 4; ++c)
+        all.count[c] = top.count[c] + bottom.count[c];
+    SymbolCell cell{U' ', colours[static_cast<std::size_t>(all.main_colour())], colours[0]};
+    if (top.lit() && bottom.lit()) {
+        cell.glyph = full_block;
+    } else if (top.lit()) {
+        cell.glyph = upper_half_block;
+    } else if (bottom.lit()) {
+        cell.glyph = lower_half_block;
+    }
+    return cell;
+}
+
+// The end of the part of a line that begins at `at`: its words, joined by single blanks.
+int part_end(std::string_view line, int at) {
+    int end = at;
+    while (end < static_cast<int>(line.size())) {
+        const bool blank = line[static_cast<std::size_t>(end)] == ' ';
+        const bool word_follows = end + 1 < static_cast<int>(line.size()) &&
+                                  line[static_cast<std::size_t>(end + 1)] != ' ';
+        if (blank && !word_follows)
+            break;
+        ++end;
+    }
+    return end;
+}
+
+// A length marker such as "|<- 100 m ->|" is as long as the side it measures: drawn out to
+// the cells its pixels cover, from where its first bar is to where its last one is.
+std::string stretched_part(std::string_view part) {
+    const std::size_t length = part.size();
+    if (length < 4 || !part.starts_with("|<") || !part.ends_with(">|"))
+        return std::string(part);
+    std::string_view inner = part.substr(2, length - 4);
+    while (!inner.empty() && inner.front() == '-')
+        inner.remove_prefix(1);
+    while (!inner.empty() && inner.back() == '-')
+        inner.remove_suffix(1);
+    const std::size_t dashes = 2 * length - 1 - 4 - inner.size();
+    const std::size_t left = dashes / 2;
+    return "|<" + std::string(left, '-') + std::string(inner) + std::string(dashes - left, '-') +
+           ">|";
+}
+
+// The teletype's text over the cells: the glyph pixels under it give way to the characters.
+void place_text(const Machine& machine, const std::array<int, 4>& colours,
+                std::array<SymbolCell, 2000>& cells) {
+    const auto cell_at = [&cells](int row, int column) -> SymbolCell& {
+        return cells[static_cast<std::size_t>(row * screen_columns + column)];
+    };
+    for (int row = 0; row < screen_rows; ++row) {
+        const auto* text = machine.graphics_text.data() + row * text_columns;
+        for (int column = 0; column < text_columns;) {
+            if (text[column] == 0) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < text_columns && text[column] != 0)
+                ++column;
+            for (int t = start * 2; t < column * 2; ++t)
+                cell_at(row, t) = {U' ', colours[3], colours[0]};
+            const std::string_view line(reinterpret_cast<const char*>(text + start),
+                                        static_cast<std::size_t>(column - start));
+            for (int at = 0; at < static_cast<int>(line.size());) {
+                if (line[static_cast<std::size_t>(at)] == ' ') {
+                    ++at;
+                    continue;
+                }
+                const int end = part_end(line, at);
+                const std::string part = stretched_part(
+                    line.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(end - at)));
+                for (std::size_t i = 0; i < part.size(); ++i) {
+                    cell_at(row, (start + at) * 2 + static_cast<int>(i)).glyph =
+                        cp437_to_unicode(static_cast<std::uint8_t>(part[i]));
+                }
+                at = end;
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -56,112 +193,75 @@ std::array<int, 4> mode4_pc_colours(int background) {
     return {background & 15, 11, 13, 15};
 }
 
-std::vector<std::uint8_t> mode4_indices(const Machine& machine, int scale) {
-    const int width = cga_width * scale;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * cga_height * scale);
+int PicturePlacement::width() const {
+    return cga_width * scale + left_pad;
+}
+
+int PicturePlacement::height() const {
+    return cga_height * scale + top_pad;
+}
+
+PicturePlacement place_picture(int cell_width, int cell_height) {
+    PicturePlacement placement;
+    if (cell_width <= 0 || cell_height <= 0)
+        return placement;
+    const int area_width = screen_columns * cell_width;
+    const int area_height = screen_rows * cell_height;
+    placement.scale = std::clamp(std::min(area_width / cga_width, area_height / cga_height), 1,
+                                 largest_picture_scale);
+    const int left = std::max(0, (area_width - cga_width * placement.scale) / 2);
+    const int top = std::max(0, (area_height - cga_height * placement.scale) / 2);
+    placement.column = left / cell_width;
+    placement.left_pad = left % cell_width;
+    placement.row = top / cell_height;
+    placement.top_pad = top % cell_height;
+    return placement;
+}
+
+std::vector<std::uint8_t> mode4_indices(const Machine& machine, const PicturePlacement& placement) {
+    const int scale = std::clamp(placement.scale, 1, largest_picture_scale);
+    const auto width = static_cast<std::size_t>(cga_width * scale + placement.left_pad);
+    std::vector<std::uint8_t> out(width *
+                                  static_cast<std::size_t>(cga_height * scale + placement.top_pad));
     const std::uint8_t* cga = machine.cga_buffer();
-    for (int y = 0; y < cga_height * scale; ++y) {
-        for (int x = 0; x < width; ++x) {
-            out[static_cast<std::size_t>(y) * width + x] =
-                static_cast<std::uint8_t>(cga_get_pixel(cga, x / scale, y / scale));
+    for (int y = 0; y < cga_height; ++y) {
+        // One scaled line, then its copies below it.
+        auto line =
+            out.begin() + static_cast<std::ptrdiff_t>(
+                              (static_cast<std::size_t>(placement.top_pad + y * scale)) * width);
+        for (int x = 0; x < cga_width; ++x) {
+            std::fill_n(line + placement.left_pad + x * scale, scale,
+                        static_cast<std::uint8_t>(cga_get_pixel(cga, x, y)));
+        }
+        for (int copy = 1; copy < scale; ++copy) {
+            std::copy_n(line, width, line + static_cast<std::ptrdiff_t>(copy * width));
         }
     }
     return out;
 }
 
-std::array<SymbolCell, 2000> mode4_symbols(const Machine& machine) {
+std::array<SymbolCell, 2000> mode4_cells(const Machine& machine, CellPattern pattern) {
     const std::array<int, 4> colours = mode4_pc_colours(machine.background);
     const std::uint8_t* cga = machine.cga_buffer();
     std::array<SymbolCell, 2000> cells;
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 80; ++column) {
-            SymbolCell& cell = cells[static_cast<std::size_t>(row * 80 + column)];
-            cell.background = colours[0];
-            int count[4] = {};
-            std::uint8_t bits = 0;
-            for (int dy = 0; dy < 4; ++dy) {
-                for (int dx = 0; dx < 2; ++dx) {
-                    bool lit = false;
-                    for (int py = 0; py < 2; ++py) {
-                        for (int px = 0; px < 2; ++px) {
-                            const int c =
-                                cga_get_pixel(cga, column * 4 + dx * 2 + px, row * 8 + dy * 2 + py);
-                            ++count[c];
-                            lit = lit || c != 0;
-                        }
-                    }
-                    if (lit)
-                        bits |= braille_bit[dx][dy];
-                }
-            }
-            int main_colour = 1;
-            for (int c = 2; c < 4; ++c) {
-                if (count[c] > count[main_colour])
-                    main_colour = c;
-            }
-            cell.foreground = colours[static_cast<std::size_t>(main_colour)];
-            if (count[main_colour] == 32) {
-                cell.glyph = U'\u2588';
-            } else if (bits != 0) {
-                cell.glyph = U'\u2800' + bits;
+    for (int row = 0; row < screen_rows; ++row) {
+        for (int column = 0; column < screen_columns; ++column) {
+            SymbolCell& cell = cells[static_cast<std::size_t>(row * screen_columns + column)];
+            switch (pattern) {
+                case CellPattern::braille:
+                    cell = braille_cell(cga, row, column, colours);
+                    break;
+                case CellPattern::half_blocks:
+                    cell = half_block_cell(cga, row, column, colours);
+                    break;
+                case CellPattern::text_only:
+                    cell = {U' ', colours[3], colours[0]};
+                    break;
             }
         }
     }
-    // Text cells are eight pixels wide, two terminal cells: their glyph pixels give way to the
-    // characters themselves, each run of text written from where it starts.
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 40;) {
-            if (machine.graphics_text[static_cast<std::size_t>(row * 40 + column)] == 0) {
-                ++column;
-                continue;
-            }
-            const int start = column;
-            while (column < 40 &&
-                   machine.graphics_text[static_cast<std::size_t>(row * 40 + column)] != 0) {
-                ++column;
-            }
-            for (int t = start * 2; t < column * 2; ++t) {
-                cells[static_cast<std::size_t>(row * 80 + t)] = {U' ', colours[3], colours[0]};
-            }
-            for (int i = start; i < column; ++i) {
-                SymbolCell& cell =
-                    cells[static_cast<std::size_t>(row * 80 + start * 2 + (i - start))];
-                cell.glyph = machine.graphics_text[static_cast<std::size_t>(row * 40 + i)];
-                cell.foreground = colours[3];
-            }
-        }
-    }
+    place_text(machine, colours, cells);
     return cells;
-}
-
-std::string kitty_image(const std::vector<std::uint8_t>& indices, int width, int height,
-                        const std::array<int, 4>& pc_colours) {
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(indices.size() * 3);
-    for (std::uint8_t index : indices) {
-        const Rgb c = pc_colour_rgb(pc_colours[index & 3]);
-        rgb.push_back(c.r);
-        rgb.push_back(c.g);
-        rgb.push_back(c.b);
-    }
-    uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
-    std::vector<std::uint8_t> packed(packed_size);
-    compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6);
-    const std::string payload = base64(packed.data(), packed_size);
-    std::string out;
-    constexpr std::size_t chunk = 4096;
-    for (std::size_t at = 0; at < payload.size(); at += chunk) {
-        const bool last = at + chunk >= payload.size();
-        out += "\x1b_G";
-        if (at == 0) {
-            out += "a=T,f=24,o=z,q=2,C=1,s=" + std::to_string(width) +
-                   ",v=" + std::to_string(height) + ",";
-        }
-        out += last ? "m=0;" : "m=1;";
-        out += payload.substr(at, chunk);
-        out += "\x1b\\";
-    }
-    return out;
 }
 
 }  // namespace vpc

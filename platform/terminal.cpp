@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/colours.h"
+#include "platform/kitty_encoder.h"
 #include "platform/printer.h"
 #include "platform/screen_dump.h"
 #include "platform/terminal_parts.h"
@@ -154,31 +155,13 @@ int TerminalBackend::start_mode() {
     return colour_ ? 3 : 7;
 }
 
-bool TerminalBackend::graphics_available() {
-    if (!probed_) {
-        probed_ = true;
-        const char* forced = std::getenv("ZOL_GRAPHICS");
-        const char* term = std::getenv("TERM");
-        const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-        ProbeReplies replies;
-        if (colour_ && (forced == nullptr || *forced == '\0')) {
-            const bool console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
-            replies = probe_terminal(STDIN_FILENO, STDOUT_FILENO, !console, 250);
-            for (std::uint16_t k : decoder_.feed(replies.rest))
-                early_keys_.push_back(k);
-        }
-        way_ = choose_graphics_way(forced, colour_, utf8, replies);
-    }
-    return way_ != GraphicsWay::none;
-}
-
 void TerminalBackend::present(const Machine& machine) {
     if (!active_ || hangup_requested) {
         return;
     }
     if (machine.mode != shown_mode_) {
         if (shown_mode_ == 4 && way_ == GraphicsWay::kitty) {
-            std::fputs("\x1b_Ga=d\x1b\\", stdout);  // kitty keeps images apart from the text
+            std::fputs(kitty_delete().c_str(), stdout);  // kitty keeps images apart from the text
             std::fflush(stdout);
         }
         full_redraw_ = true;

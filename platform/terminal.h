@@ -60,8 +60,13 @@ class TerminalBackend : public Backend {
                     int& background) const;
     std::string cursor_move(int from_row, int from_column, int row, int column) const;
     bool show_cursor(bool shown);
+    // Sends the picture when it changed since it was last sent, or whatever it is when
+    // full_redraw_ is set: after a mode change, a resize, a child program or a stop (fg).
     void draw_picture(const Machine& machine);
-    int picture_scale() const;
+    void draw_picture_cells(const Machine& machine, CellPattern pattern);
+    bool send_picture_pixels(const Machine& machine);
+    void fill_picture_background(int background);
+    PicturePlacement picture_placement() const;
     bool read_input(Machine& machine, int timeout_ms);
     void take_resize();
     void shut_down();
@@ -76,6 +81,8 @@ class TerminalBackend : public Backend {
     std::vector<std::uint16_t> early_keys_;  // typed while the terminal was being probed
     bool probed_ = false;
     GraphicsWay way_ = GraphicsWay::none;
+    TerminalTraits traits_;
+    ProbeReplies replies_;  // what the probe found, keys typed meanwhile taken out
     std::vector<std::uint8_t> shown_picture_;  // what the last picture was made from
     std::vector<Change> changes_;              // of the present being drawn
     Capabilities caps_;

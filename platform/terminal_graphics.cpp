@@ -1,22 +1,27 @@
 #include "platform/terminal_graphics.h"
 
 #include <poll.h>
-#include <sixel.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
-#include <cstring>
+#include <cstdlib>
 
 namespace vpc {
 
 namespace {
 
 constexpr std::string_view kitty_query = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+// Terminals that fill in no pixel size for the window say their cell size here.
+constexpr std::string_view cell_size_query = "\x1b[16t";
 constexpr std::string_view attributes_query = "\x1b[c";
 
-int append_sixel(char* data, int size, void* out) {
-    static_cast<std::string*>(out)->append(data, static_cast<std::size_t>(size));
-    return 0;
+// Where the digits and semicolons of a control sequence's parameters from `at` on end.
+std::size_t parameters_end(std::string_view bytes, std::size_t at) {
+    while (at < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[at])) || bytes[at] == ';'))
+        ++at;
+    return at;
 }
 
 }  // namespace
@@ -35,10 +40,7 @@ ProbeReplies parse_probe_replies(std::string_view bytes) {
             continue;
         }
         if (bytes.compare(i, 3, "\x1b[?") == 0) {
-            std::size_t end = i + 3;
-            while (end < bytes.size() &&
-                   (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';'))
-                ++end;
+            const std::size_t end = parameters_end(bytes, i + 3);
             if (end >= bytes.size())
                 break;
             if (bytes[end] == 'c') {
@@ -50,12 +52,27 @@ ProbeReplies parse_probe_replies(std::string_view bytes) {
                 continue;
             }
         }
+        if (bytes.compare(i, 4, "\x1b[6;") == 0) {
+            const std::size_t end = parameters_end(bytes, i + 4);
+            if (end >= bytes.size())
+                break;
+            if (bytes[end] == 't') {
+                const std::string params(bytes.substr(i + 4, end - i - 4));
+                const std::size_t split = params.find(';');
+                if (split != std::string::npos) {
+                    replies.cell_height = std::atoi(params.c_str());
+                    replies.cell_width = std::atoi(params.c_str() + split + 1);
+                }
+                i = end + 1;
+                continue;
+            }
+        }
         replies.rest += bytes[i++];
     }
     return replies;
 }
 
-GraphicsWay choose_graphics_way(const char* forced, bool colour, bool utf8,
+GraphicsWay choose_graphics_way(const char* forced, const TerminalTraits& traits,
                                 const ProbeReplies& replies) {
     if (forced != nullptr && *forced != '\0') {
         const std::string_view way = forced;
@@ -65,22 +82,42 @@ GraphicsWay choose_graphics_way(const char* forced, bool colour, bool utf8,
             return GraphicsWay::kitty;
         if (way == "symbols")
             return GraphicsWay::symbols;
+        if (way == "blocks")
+            return GraphicsWay::blocks;
         if (way == "none")
             return GraphicsWay::none;
     }
-    if (!colour)
-        return GraphicsWay::none;
-    if (replies.sixel)
+    if (traits.colour && replies.sixel)
         return GraphicsWay::sixel;
-    if (replies.kitty)
+    if (traits.colour && replies.kitty)
         return GraphicsWay::kitty;
-    return utf8 ? GraphicsWay::symbols : GraphicsWay::none;
+    if (!traits.utf8)
+        return GraphicsWay::none;
+    return traits.console ? GraphicsWay::blocks : GraphicsWay::symbols;
+}
+
+GraphicsWay graphics_way_without_sixel(const TerminalTraits& traits, const ProbeReplies& replies) {
+    ProbeReplies without = replies;
+    without.sixel = false;
+    return choose_graphics_way(nullptr, traits, without);
+}
+
+CellPattern cell_pattern(GraphicsWay way) {
+    switch (way) {
+        case GraphicsWay::symbols:
+            return CellPattern::braille;
+        case GraphicsWay::blocks:
+            return CellPattern::half_blocks;
+        default:
+            return CellPattern::text_only;
+    }
 }
 
 ProbeReplies probe_terminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms) {
     std::string query;
     if (ask_kitty)
         query += kitty_query;
+    query += cell_size_query;
     query += attributes_query;
     if (write(out_fd, query.data(), query.size()) != static_cast<ssize_t>(query.size())) {
         return {};
@@ -105,33 +142,6 @@ ProbeReplies probe_terminal(int in_fd, int out_fd, bool ask_kitty, int timeout_m
             break;
     }
     return parse_probe_replies(answer);
-}
-
-std::string sixel_image(const std::vector<std::uint8_t>& indices, int width, int height,
-                        const std::array<int, 4>& pc_colours) {
-    std::string out;
-    sixel_output_t* output = nullptr;
-    sixel_dither_t* dither = nullptr;
-    if (SIXEL_FAILED(sixel_output_new(&output, append_sixel, &out, nullptr)))
-        return out;
-    if (SIXEL_FAILED(sixel_dither_new(&dither, 4, nullptr))) {
-        sixel_output_unref(output);
-        return out;
-    }
-    unsigned char palette[12];
-    for (int i = 0; i < 4; ++i) {
-        const Rgb c = pc_colour_rgb(pc_colours[static_cast<std::size_t>(i)]);
-        palette[i * 3] = c.r;
-        palette[i * 3 + 1] = c.g;
-        palette[i * 3 + 2] = c.b;
-    }
-    sixel_dither_set_palette(dither, palette);
-    sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-    std::vector<unsigned char> pixels(indices.begin(), indices.end());
-    sixel_encode(pixels.data(), width, height, 8, dither, output);
-    sixel_dither_unref(dither);
-    sixel_output_unref(output);
-    return out;
 }
 
 }  // namespace vpc

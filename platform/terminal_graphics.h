@@ -1,39 +1,56 @@
 // How a terminal can show the 320 x 200 picture: pixels through sixel or the kitty graphics
-// protocol, coloured braille symbols, or not at all.
+// protocol, cells of coloured braille dots or half blocks, or not at all.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/picture.h"
 
 namespace vpc {
 
-enum class GraphicsWay { none, symbols, sixel, kitty };
+enum class GraphicsWay { none, symbols, blocks, sixel, kitty };
 
 // What the terminal answered to the probe.
 struct ProbeReplies {
     bool complete = false;  // the device-attributes reply has come
     bool sixel = false;     // attribute 4 in that reply
     bool kitty = false;     // the graphics query was answered OK
-    std::string rest;       // bytes that were no part of a reply: keys typed meanwhile
+    int cell_width = 0;     // pixels of a character cell, 0 when not reported
+    int cell_height = 0;
+    std::string rest;  // bytes that were no part of a reply: keys typed meanwhile
 };
 
-// Reads the replies to a kitty graphics query followed by a primary device-attributes query.
+// What the terminal is, as far as the choice of a way goes.
+struct TerminalTraits {
+    bool colour = true;
+    bool utf8 = true;
+    bool console = false;  // the Linux console, whose fonts have no braille
+};
+
+// How long the probe waits at most for the terminal's replies: enough for a slow link or a
+// terminal starting cold. Every terminal answers the attributes query, and the wait ends then.
+constexpr int probe_wait_ms = 1000;
+
+// Reads the replies to a kitty graphics query, a cell size query and a primary
+// device-attributes query.
 ProbeReplies parse_probe_replies(std::string_view bytes);
 
-// The way to use: ZOL_GRAPHICS ("sixel", "kitty", "symbols", "none") when set, else the best
-// the terminal offers; never any on a monochrome display, and symbols only with UTF-8.
-GraphicsWay choose_graphics_way(const char* forced, bool colour, bool utf8,
+// The way to use: ZOL_GRAPHICS ("sixel", "kitty", "symbols", "blocks", "none") when set, else
+// the best the terminal offers: pixels on a colour terminal that has them, else with UTF-8
+// half blocks on the Linux console and braille everywhere else, colour or not.
+GraphicsWay choose_graphics_way(const char* forced, const TerminalTraits& traits,
                                 const ProbeReplies& replies);
+
+// The way to fall back to when sixel data cannot be made (libsixel missing): kitty when the
+// terminal has it, else the cells it can show; none means the picture's text alone.
+GraphicsWay graphics_way_without_sixel(const TerminalTraits& traits, const ProbeReplies& replies);
+
+// How the cells of a way that draws with characters are made.
+CellPattern cell_pattern(GraphicsWay way);
 
 // Asks the terminal on the given descriptors, waiting at most timeout_ms for its replies. The
 // Linux console prints a kitty query instead of answering it, so it is asked only for the rest.
 ProbeReplies probe_terminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms);
-
-// Sixel data for the picture's colour numbers with the four PC colours.
-std::string sixel_image(const std::vector<std::uint8_t>& indices, int width, int height,
-                        const std::array<int, 4>& pc_colours);
 
 }  // namespace vpc

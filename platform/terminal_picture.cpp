@@ -1,24 +1,125 @@
-// The terminal backend's pictures: the 320 x 200 screen as symbols or as pixels.
+// The terminal backend's pictures: the probe for what the terminal can show, and the 320 x 200
+// screen as pixels or as cells.
 #include <curses.h>
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 
+#include "platform/kitty_encoder.h"
+#include "platform/sixel_encoder.h"
 #include "platform/terminal.h"
+#include "platform/terminal_parts.h"
 
 namespace vpc {
 
-// The picture as large as whole multiples of its pixels fit the 80 x 25 cells, so it stays crisp.
-int TerminalBackend::picture_scale() const {
-    struct winsize size {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_xpixel == 0 || size.ws_col == 0) {
-        return 1;
+using terminal_parts::pair_for;
+
+namespace {
+
+constexpr int picture_rows = 25;
+constexpr int picture_columns = 80;
+
+}  // namespace
+
+bool TerminalBackend::graphics_available() {
+    if (!probed_) {
+        probed_ = true;
+        const char* forced = std::getenv("ZOL_GRAPHICS");
+        const char* term = std::getenv("TERM");
+        traits_.colour = colour_;
+        traits_.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        traits_.console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+        // Only a colour terminal is asked: pixels are never sent to a monochrome one.
+        const bool ask =
+            colour_ && (forced == nullptr || *forced == '\0' || std::strcmp(forced, "sixel") == 0 ||
+                        std::strcmp(forced, "kitty") == 0);
+        if (ask) {
+            replies_ = probe_terminal(STDIN_FILENO, STDOUT_FILENO, !traits_.console, probe_wait_ms);
+            for (std::uint16_t k : decoder_.feed(replies_.rest))
+                early_keys_.push_back(k);
+            replies_.rest.clear();
+        }
+        way_ = choose_graphics_way(forced, traits_, replies_);
     }
-    const int cell_width = size.ws_xpixel / size.ws_col;
-    const int cell_height = size.ws_ypixel / std::max<int>(size.ws_row, 1);
-    return std::max(1, std::min(80 * cell_width / 320, 25 * cell_height / 200));
+    return way_ != GraphicsWay::none;
+}
+
+// A cell of the picture; on a monochrome terminal only its glyph.
+void TerminalBackend::draw_glyph(int row, int column, char32_t glyph, int foreground,
+                                 int background) {
+    wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    if (colour_) {
+        if (!sixteen_colours_ && (foreground & 8) != 0)
+            attrs |= A_BOLD;
+        pair = pair_for(sixteen_colours_, foreground, background & 7);
+    }
+    cchar_t cell;
+    setcchar(&cell, text, attrs, pair, nullptr);
+    mvadd_wch(row, column, &cell);
+}
+
+// Where the pixels go, from the cell size the terminal reports for its window or, failing that,
+// answered to the probe.
+PicturePlacement TerminalBackend::picture_placement() const {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 &&
+        size.ws_col > 0 && size.ws_row > 0) {
+        return place_picture(size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row);
+    }
+    return place_picture(replies_.cell_width, replies_.cell_height);
+}
+
+void TerminalBackend::draw_picture_cells(const Machine& machine, CellPattern pattern) {
+    const auto cells = mode4_cells(machine, pattern);
+    for (int row = 0; row < picture_rows && row < LINES; ++row) {
+        for (int column = 0; column < picture_columns && column < COLS; ++column) {
+            const SymbolCell& cell =
+                cells[static_cast<std::size_t>(row * picture_columns + column)];
+            draw_glyph(row, column, cell.glyph, cell.foreground, cell.background);
+        }
+    }
+    refresh();
+}
+
+// The cells around the pixels in the picture's background colour, as the cell views have them.
+void TerminalBackend::fill_picture_background(int background) {
+    const int colour = mode4_pc_colours(background)[0];
+    for (int row = 0; row < picture_rows && row < LINES; ++row) {
+        for (int column = 0; column < picture_columns && column < COLS; ++column)
+            draw_glyph(row, column, U' ', 7, colour);
+    }
+    refresh();
+}
+
+// False when the pixels cannot be made this way, and nothing was sent.
+bool TerminalBackend::send_picture_pixels(const Machine& machine) {
+    const PicturePlacement placement = picture_placement();
+    const auto indices = mode4_indices(machine, placement);
+    const auto colours = mode4_pc_colours(machine.background);
+    std::string image;
+    if (way_ == GraphicsWay::kitty) {
+        image = kitty_image(indices, placement.width(), placement.height(), colours);
+    } else {
+        std::optional<std::string> sixel =
+            sixel_image(indices, placement.width(), placement.height(), colours);
+        if (!sixel)
+            return false;
+        image = std::move(*sixel);
+    }
+    // Pixels go to the terminal beside curses, over cells curses has just filled.
+    fill_picture_background(machine.background);
+    std::printf("\x1b[%d;%dH", placement.row + 1, placement.column + 1);
+    std::fwrite(image.data(), 1, image.size(), stdout);
+    std::fflush(stdout);
+    return true;
 }
 
 void TerminalBackend::draw_picture(const Machine& machine) {
@@ -31,29 +132,14 @@ void TerminalBackend::draw_picture(const Machine& machine) {
     shown_picture_ = std::move(snapshot);
     show_cursor(false);
     cursor_row_ = -1;
-    if (way_ == GraphicsWay::symbols) {
-        const auto cells = mode4_symbols(machine);
-        for (int row = 0; row < 25 && row < LINES; ++row) {
-            for (int column = 0; column < 80 && column < COLS; ++column) {
-                const SymbolCell& cell = cells[static_cast<std::size_t>(row * 80 + column)];
-                draw_glyph(row, column, cell.glyph, cell.foreground, cell.background);
-            }
-        }
-        refresh();
-        return;
+    if (way_ == GraphicsWay::sixel || way_ == GraphicsWay::kitty) {
+        if (send_picture_pixels(machine))
+            return;
+        way_ = graphics_way_without_sixel(traits_, replies_);
+        if (way_ == GraphicsWay::kitty && send_picture_pixels(machine))
+            return;
     }
-    // Pixels go to the terminal beside curses, over a screen curses has just blanked.
-    erase();
-    refresh();
-    const int scale = picture_scale();
-    const auto indices = mode4_indices(machine, scale);
-    const auto colours = mode4_pc_colours(machine.background);
-    const std::string image = way_ == GraphicsWay::kitty
-                                  ? kitty_image(indices, 320 * scale, 200 * scale, colours)
-                                  : sixel_image(indices, 320 * scale, 200 * scale, colours);
-    std::fputs("\x1b[H", stdout);
-    std::fwrite(image.data(), 1, image.size(), stdout);
-    std::fflush(stdout);
+    draw_picture_cells(machine, cell_pattern(way_));
 }
 
 }  // namespace vpc

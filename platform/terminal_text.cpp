@@ -21,17 +21,6 @@ namespace vpc {
 using terminal_parts::filled;
 using terminal_parts::pair_for;
 
-void TerminalBackend::draw_glyph(int row, int column, char32_t glyph, int foreground,
-                                 int background) {
-    wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-    attr_t attrs = A_NORMAL;
-    if (!sixteen_colours_ && (foreground & 8) != 0)
-        attrs |= A_BOLD;
-    cchar_t cell;
-    setcchar(&cell, text, attrs, pair_for(sixteen_colours_, foreground, background & 7), nullptr);
-    mvadd_wch(row, column, &cell);
-}
-
 void TerminalBackend::draw_cell(int row, int column, std::uint8_t c, std::uint8_t attribute) {
     wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(c)), L'\0'};
     const TerminalLook look = terminal_look(attribute, colour_, sixteen_colours_);

@@ -45,6 +45,8 @@ const char* graph_file_name(GraphProgram program, int graph_number) {
 void load_graph(const char* file_name, int graph_number, int question_number,
                 GraphProgram program) {
     show_window(graph_save_window);
+    // Back to the text mode the program runs in: a monochrome display's is mode 7.
+    const int text_mode = vpc::bios_get_mode();
     vpc::bios_set_mode(video_mode::graphics);
     std::FILE* file = std::fopen(file_name, "rb");
     if (file == nullptr) {
@@ -58,7 +60,7 @@ void load_graph(const char* file_name, int graph_number, int question_number,
     apply_graph_records(data.data(), size, vpc::video_segment(vpc::colour_segment));
     show_graph_captions(graph_number, question_number, program);
     wait_graph_space(program);
-    vpc::bios_set_mode(video_mode::text_colour);
+    vpc::bios_set_mode(text_mode);
     clear_window(graph_save_window);
     close_window(graph_save_window, 0);
 }

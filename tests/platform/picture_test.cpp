@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/cga.h"
 #include "platform/headless.h"
 #include "platform/terminal_graphics.h"
@@ -17,13 +20,27 @@ class Picture : public ::testing::Test {
     }
     void TearDown() override { vpc::attach(nullptr); }
     std::uint8_t* cga() { return vpc::video_segment(vpc::colour_segment); }
+    void fill(int left, int top, int width, int height, int colour) {
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x)
+                vpc::cga_set_pixel(cga(), x, y, colour);
+        }
+    }
+    static std::u32string row_of(const std::array<vpc::SymbolCell, 2000>& cells, int row) {
+        std::u32string text;
+        for (int c = 0; c < 80; ++c)
+            text += cells[static_cast<std::size_t>(row * 80 + c)].glyph;
+        return text;
+    }
     vpc::HeadlessBackend pc;
 };
 
 TEST_F(Picture, PixelsAreScaledByWholeFactors) {
     vpc::cga_set_pixel(cga(), 1, 0, 2);
     vpc::cga_set_pixel(cga(), 319, 199, 3);
-    const auto indices = vpc::mode4_indices(vpc::machine(), 2);
+    vpc::PicturePlacement twice;
+    twice.scale = 2;
+    const auto indices = vpc::mode4_indices(vpc::machine(), twice);
     ASSERT_EQ(indices.size(), 640u * 400u);
     EXPECT_EQ(indices[0], 0);
     EXPECT_EQ(indices[2], 2);
@@ -33,6 +50,55 @@ TEST_F(Picture, PixelsAreScaledByWholeFactors) {
     EXPECT_EQ(indices.back(), 3);
 }
 
+TEST_F(Picture, PadsPutThePictureInTheMiddleOfItsCell) {
+    vpc::cga_set_pixel(cga(), 0, 0, 1);
+    vpc::cga_set_pixel(cga(), 319, 199, 3);
+    vpc::PicturePlacement placement;
+    placement.left_pad = 3;
+    placement.top_pad = 2;
+    const auto indices = vpc::mode4_indices(vpc::machine(), placement);
+    ASSERT_EQ(indices.size(), 323u * 202u);
+    EXPECT_EQ(indices[2 * 323 + 3], 1);
+    EXPECT_EQ(indices[2 * 323 + 2], 0);
+    EXPECT_EQ(indices[1 * 323 + 3], 0);
+    EXPECT_EQ(indices.back(), 3);
+}
+
+TEST(PicturePlacement, CentredInTheScreenAtACappedWholeScale) {
+    struct Case {
+        int cell_width, cell_height;
+        int scale, row, column, left_pad, top_pad;
+    };
+    for (const Case& c : {
+             Case{0, 0, 1, 0, 0, 0, 0},     // the terminal does not say: as it comes
+             Case{4, 8, 1, 0, 0, 0, 0},     // exactly one pixel a pixel
+             Case{10, 20, 2, 2, 8, 0, 10},  // 800 x 500: 80 pixels each side, 50 above
+             Case{9, 18, 2, 1, 4, 4, 7},    // 720 x 450: 40 each side, 25 above
+             Case{3, 6, 1, 0, 0, 0, 0},     // cells too small: never below one to one
+             Case{819, 2621, vpc::largest_picture_scale, 12, 38, 358, 510},  // 65535 x 65535
+         }) {
+        const vpc::PicturePlacement p = vpc::place_picture(c.cell_width, c.cell_height);
+        const std::string name = std::to_string(c.cell_width) + "x" + std::to_string(c.cell_height);
+        EXPECT_EQ(p.scale, c.scale) << name;
+        EXPECT_EQ(p.row, c.row) << name;
+        EXPECT_EQ(p.column, c.column) << name;
+        EXPECT_EQ(p.left_pad, c.left_pad) << name;
+        EXPECT_EQ(p.top_pad, c.top_pad) << name;
+        if (c.cell_width > 0 && 80 * c.cell_width >= 320 * p.scale) {
+            const int left = p.column * c.cell_width + p.left_pad;
+            const int right = 80 * c.cell_width - left - 320 * p.scale;
+            EXPECT_LE(std::abs(left - right), 1) << name;
+        }
+    }
+}
+
+TEST_F(Picture, AHugeWindowCostsNoMoreThanTheLargestScale) {
+    // 65535 x 65535 pixels in 80 x 25 cells: uncapped, 65280 x 40800 pixels (2.6 billion).
+    const auto placement = vpc::place_picture(65535 / 80, 65535 / 25);
+    const auto indices = vpc::mode4_indices(vpc::machine(), placement);
+    EXPECT_LE(indices.size(), std::size_t{8'000'000});
+}
+
 TEST_F(Picture, ThePaletteIsTheBiosOneOverTheBackground) {
     EXPECT_EQ(vpc::mode4_pc_colours(0), (std::array<int, 4>{0, 11, 13, 15}));
     EXPECT_EQ(vpc::mode4_pc_colours(1)[0], 1);  // the menu's logo on blue
@@ -40,13 +106,10 @@ TEST_F(Picture, ThePaletteIsTheBiosOneOverTheBackground) {
 }
 
 TEST_F(Picture, SymbolsShowDotsBlocksAndText) {
-    vpc::cga_set_pixel(cga(), 0, 0, 1);  // cell (0,0): the top-left dot only
-    for (int y = 8; y < 16; ++y) {
-        for (int x = 4; x < 8; ++x)
-            vpc::cga_set_pixel(cga(), x, y, 2);  // cell (1,1) solid
-    }
+    vpc::cga_set_pixel(cga(), 0, 0, 1);   // cell (0,0): the top-left dot only
+    fill(4, 8, 4, 8, 2);                  // cell (1,1) solid
     vpc::cga_set_pixel(cga(), 10, 7, 3);  // cell (0,2): bottom dot of the second column
-    const auto cells = vpc::mode4_symbols(vpc::machine());
+    const auto cells = vpc::mode4_cells(vpc::machine(), vpc::CellPattern::braille);
     EXPECT_EQ(cells[0].glyph, U'\u2801');
     EXPECT_EQ(cells[0].foreground, 11);
     EXPECT_EQ(cells[81].glyph, U'\u2588');
@@ -56,18 +119,73 @@ TEST_F(Picture, SymbolsShowDotsBlocksAndText) {
     EXPECT_EQ(cells[5].glyph, U' ');
 }
 
+TEST_F(Picture, HalfBlocksShowEachHalfThatHasAPixel) {
+    vpc::bios_set_background(1);
+    vpc::cga_set_pixel(cga(), 2, 1, 1);   // cell 0: one pixel of the top half, a thin line
+    fill(4, 4, 4, 4, 2);                  // cell 1: the bottom half
+    fill(8, 0, 4, 8, 3);                  // cell 2: both halves
+    vpc::cga_set_pixel(cga(), 13, 7, 1);  // cell 3: both, mostly in colour 3
+    fill(12, 0, 4, 3, 3);
+    const auto cells = vpc::mode4_cells(vpc::machine(), vpc::CellPattern::half_blocks);
+    EXPECT_EQ(row_of(cells, 0).substr(0, 6), U"\u2580\u2584\u2588\u2588  ");
+    EXPECT_EQ(cells[0].foreground, 11);
+    EXPECT_EQ(cells[1].foreground, 13);
+    EXPECT_EQ(cells[2].foreground, 15);
+    EXPECT_EQ(cells[3].foreground, 15);
+    for (int c : {0, 1, 4})
+        EXPECT_EQ(cells[static_cast<std::size_t>(c)].background, 1) << c;
+}
+
+TEST_F(Picture, TextOnlyShowsNoPixels) {
+    fill(0, 0, 320, 100, 2);
+    vpc::bios_set_cursor(20, 3);
+    vpc::dos_write("Ab");
+    const auto cells = vpc::mode4_cells(vpc::machine(), vpc::CellPattern::text_only);
+    EXPECT_EQ(row_of(cells, 0), std::u32string(80, U' '));
+    EXPECT_EQ(row_of(cells, 20).substr(6, 2), U"Ab");
+}
+
 TEST_F(Picture, TextOverThePictureReadsAsText) {
     vpc::bios_set_cursor(20, 3);
     vpc::dos_write("Ab c");
-    const auto cells = vpc::mode4_symbols(vpc::machine());
-    std::u32string row;
-    for (int c = 6; c < 14; ++c)
-        row += cells[static_cast<std::size_t>(20 * 80 + c)].glyph;
-    EXPECT_EQ(row, U"Ab c    ");  // from the first cell on, the glyph pixels blanked
+    const auto cells = vpc::mode4_cells(vpc::machine(), vpc::CellPattern::braille);
+    EXPECT_EQ(row_of(cells, 20).substr(6, 8), U"Ab c    ");  // the glyph pixels blanked
     EXPECT_EQ(cells[20 * 80 + 6].foreground, 15);
 }
 
-TEST(ProbeReplies, FindSixelAndKittyAndKeepTypedKeys) {
+// Captions as the figures have them: each part set off by two or more blanks starts at twice
+// its column, so each label stands by its point; code page 437 bytes read as their glyphs.
+TEST_F(Picture, CaptionPartsStandWhereTheirPixelsAre) {
+    struct Case {
+        int row, column;
+        const char* text;
+        std::u32string shown;  // the whole row
+    };
+    const auto at = [](int column, std::u32string text) {
+        std::u32string row(80, U' ');
+        return row.replace(static_cast<std::size_t>(column), text.size(), text);
+    };
+    std::u32string two = at(24, U"A(3,4)");
+    two[64] = U'B';
+    for (const Case& c : {
+             Case{5, 12, "A(3,4)              B", two},
+             Case{3, 10, "        P(4,3)       ", at(36, U"P(4,3)")},
+             Case{20, 0, "ABCD, in units\xFD", at(0, U"ABCD, in units\u00B2")},
+             Case{20, 0, "is 124\xF8. What is x?", at(0, U"is 124\u00B0. What is x?")},
+             Case{4, 5, "sinA=\xC4\xC4", at(10, U"sinA=\u2500\u2500")},
+             Case{18, 1, "m goes through O, n", at(2, U"m goes through O, n")},
+             // A length marker spans its side, from its first bar to its last.
+             Case{12, 8, "      |<- 100 m ->|    ", at(28, U"|<------- 100 m ------->|")},
+         }) {
+        vpc::bios_set_mode(4);
+        vpc::bios_set_cursor(c.row, c.column);
+        vpc::dos_write(c.text);
+        const auto cells = vpc::mode4_cells(vpc::machine(), vpc::CellPattern::braille);
+        EXPECT_EQ(row_of(cells, c.row), c.shown) << c.text;
+    }
+}
+
+TEST(ProbeReplies, FindSixelKittyAndCellSizeAndKeepTypedKeys) {
     auto r = vpc::parse_probe_replies("\x1b[?62;4;6;22c");
     EXPECT_TRUE(r.complete);
     EXPECT_TRUE(r.sixel);
@@ -82,6 +200,14 @@ TEST(ProbeReplies, FindSixelAndKittyAndKeepTypedKeys) {
     EXPECT_FALSE(r.sixel);
     r = vpc::parse_probe_replies("");
     EXPECT_FALSE(r.complete);
+    r = vpc::parse_probe_replies("\x1b[6;20;10ty\x1b[?62;4c");
+    EXPECT_EQ(r.cell_width, 10);
+    EXPECT_EQ(r.cell_height, 20);
+    EXPECT_EQ(r.rest, "y");
+    EXPECT_TRUE(r.complete);
+    r = vpc::parse_probe_replies("\x1b[6;20");  // the rest of the reply still on its way
+    EXPECT_EQ(r.cell_height, 0);
+    EXPECT_FALSE(r.complete);
 }
 
 TEST(ProbeReplies, ChooseTheBestWayOrTheForcedOne) {
@@ -89,42 +215,49 @@ TEST(ProbeReplies, ChooseTheBestWayOrTheForcedOne) {
     vpc::ProbeReplies sixel, kitty, plain;
     sixel.sixel = true;
     kitty.kitty = true;
+    const vpc::TerminalTraits colour{true, true, false};
+    const vpc::TerminalTraits latin{true, false, false};
+    const vpc::TerminalTraits mono{false, true, false};
+    const vpc::TerminalTraits console{true, true, true};
+    const vpc::TerminalTraits mono_console{false, true, true};
     struct Case {
         const char* forced;
-        bool colour, utf8;
+        vpc::TerminalTraits traits;
         vpc::ProbeReplies replies;
         GraphicsWay way;
     };
-    for (const Case& c : {Case{nullptr, true, true, sixel, GraphicsWay::sixel},
-                          Case{nullptr, true, true, kitty, GraphicsWay::kitty},
-                          Case{nullptr, true, true, plain, GraphicsWay::symbols},
-                          Case{nullptr, true, false, plain, GraphicsWay::none},
-                          Case{nullptr, false, true, sixel, GraphicsWay::none},
-                          Case{"symbols", true, true, sixel, GraphicsWay::symbols},
-                          Case{"none", true, true, sixel, GraphicsWay::none},
-                          Case{"kitty", true, true, plain, GraphicsWay::kitty},
-                          Case{"", true, true, plain, GraphicsWay::symbols}}) {
-        EXPECT_EQ(vpc::choose_graphics_way(c.forced, c.colour, c.utf8, c.replies), c.way)
-            << (c.forced ? c.forced : "(unset)");
+    for (const Case& c : {Case{nullptr, colour, sixel, GraphicsWay::sixel},
+                          Case{nullptr, colour, kitty, GraphicsWay::kitty},
+                          Case{nullptr, colour, plain, GraphicsWay::symbols},
+                          Case{nullptr, latin, plain, GraphicsWay::none},
+                          Case{nullptr, mono, sixel, GraphicsWay::symbols},
+                          Case{nullptr, mono, plain, GraphicsWay::symbols},
+                          Case{nullptr, console, plain, GraphicsWay::blocks},
+                          Case{nullptr, mono_console, plain, GraphicsWay::blocks},
+                          Case{"symbols", colour, sixel, GraphicsWay::symbols},
+                          Case{"blocks", colour, plain, GraphicsWay::blocks},
+                          Case{"none", colour, sixel, GraphicsWay::none},
+                          Case{"kitty", colour, plain, GraphicsWay::kitty},
+                          Case{"", colour, plain, GraphicsWay::symbols}}) {
+        EXPECT_EQ(vpc::choose_graphics_way(c.forced, c.traits, c.replies), c.way)
+            << (c.forced ? c.forced : "(unset)") << " colour " << c.traits.colour << " utf8 "
+            << c.traits.utf8 << " console " << c.traits.console;
     }
 }
 
-TEST(PixelProtocols, SixelAndKittyFraming) {
-    std::vector<std::uint8_t> indices(8 * 6, 0);
-    indices[0] = 1;
-    indices[47] = 3;
-    const auto colours = vpc::mode4_pc_colours(0);
-    const std::string sixel = vpc::sixel_image(indices, 8, 6, colours);
-    ASSERT_GE(sixel.size(), 4u);
-    EXPECT_EQ(sixel.substr(0, 2), "\x1bP");
-    EXPECT_EQ(sixel.substr(sixel.size() - 2), "\x1b\\");
-    EXPECT_NE(sixel.find("#1;2;33;100;100"), std::string::npos) << sixel;  // light cyan
-    const std::string kitty =
-        vpc::kitty_image(std::vector<std::uint8_t>(320 * 200, 2), 320, 200, colours);
-    EXPECT_EQ(kitty.rfind("\x1b_Ga=T,f=24,o=z,", 0), 0u);
-    EXPECT_NE(kitty.find("s=320,v=200"), std::string::npos);
-    EXPECT_NE(kitty.find("m=0;"), std::string::npos);
-    EXPECT_EQ(kitty.substr(kitty.size() - 2), "\x1b\\");
+TEST(ProbeReplies, WithoutSixelTheNextWayIsTaken) {
+    using vpc::GraphicsWay;
+    vpc::ProbeReplies both;
+    both.sixel = true;
+    both.kitty = true;
+    vpc::ProbeReplies sixel;
+    sixel.sixel = true;
+    EXPECT_EQ(vpc::graphics_way_without_sixel({true, true, false}, both), GraphicsWay::kitty);
+    EXPECT_EQ(vpc::graphics_way_without_sixel({true, true, false}, sixel), GraphicsWay::symbols);
+    EXPECT_EQ(vpc::graphics_way_without_sixel({true, true, true}, sixel), GraphicsWay::blocks);
+    EXPECT_EQ(vpc::graphics_way_without_sixel({true, false, false}, sixel), GraphicsWay::none);
+    EXPECT_EQ(vpc::cell_pattern(GraphicsWay::none), vpc::CellPattern::text_only);
+    EXPECT_EQ(vpc::cell_pattern(GraphicsWay::blocks), vpc::CellPattern::half_blocks);
 }
 
 }  // namespace
