@@ -114,24 +114,34 @@ SymbolCell half_block_cell(const std::uint8_t* cga, int row, int column,
     return cell;
 }
 
-// The end of the part of a line that begins at `at`: its words, joined by single blanks.
+// A fraction bar, which stands over the whole of what it divides.
+constexpr char fraction_bar = '\xC4';
+
+// The end of the part of a line that begins at `at`: its words, joined by single blanks, or a
+// fraction bar, which is a part of its own.
 int part_end(std::string_view line, int at) {
+    const auto size = static_cast<int>(line.size());
+    const auto char_at = [line](int i) { return line[static_cast<std::size_t>(i)]; };
+    const bool bar = char_at(at) == fraction_bar;
     int end = at;
-    while (end < static_cast<int>(line.size())) {
-        const bool blank = line[static_cast<std::size_t>(end)] == ' ';
-        const bool word_follows = end + 1 < static_cast<int>(line.size()) &&
-                                  line[static_cast<std::size_t>(end + 1)] != ' ';
-        if (blank && !word_follows)
+    while (end < size) {
+        const char c = char_at(end);
+        const bool word_follows =
+            end + 1 < size && char_at(end + 1) != ' ' && (char_at(end + 1) == fraction_bar) == bar;
+        if (c == ' ' ? !word_follows || bar : (c == fraction_bar) != bar)
             break;
         ++end;
     }
     return end;
 }
 
-// A length marker such as "|<- 100 m ->|" is as long as the side it measures: drawn out to
-// the cells its pixels cover, from where its first bar is to where its last one is.
+// A part as it is shown. A length marker such as "|<- 100 m ->|" and a fraction bar are as long
+// as the pixels they stand for: drawn out to the cells their pixels cover, a marker from where
+// its first bar is to where its last one is.
 std::string stretched_part(std::string_view part) {
     const std::size_t length = part.size();
+    if (part.front() == fraction_bar)
+        return std::string(2 * length, fraction_bar);
     if (length < 4 || !part.starts_with("|<") || !part.ends_with(">|"))
         return std::string(part);
     std::string_view inner = part.substr(2, length - 4);

@@ -167,12 +167,15 @@ TEST_F(Picture, CaptionPartsStandWhereTheirPixelsAre) {
     };
     std::u32string two = at(24, U"A(3,4)");
     two[64] = U'B';
+    std::u32string fraction = at(10, U"sinA=");
+    fraction.replace(20, 4, U"\u2500\u2500\u2500\u2500");
     for (const Case& c : {
              Case{5, 12, "A(3,4)              B", two},
              Case{3, 10, "        P(4,3)       ", at(36, U"P(4,3)")},
              Case{20, 0, "ABCD, in units\xFD", at(0, U"ABCD, in units\u00B2")},
              Case{20, 0, "is 124\xF8. What is x?", at(0, U"is 124\u00B0. What is x?")},
-             Case{4, 5, "sinA=\xC4\xC4", at(10, U"sinA=\u2500\u2500")},
+             // A fraction bar stands under all of its numerator, two cells a character.
+             Case{4, 5, "sinA=\xC4\xC4", fraction},
              Case{18, 1, "m goes through O, n", at(2, U"m goes through O, n")},
              // A length marker spans its side, from its first bar to its last.
              Case{12, 8, "      |<- 100 m ->|    ", at(28, U"|<------- 100 m ------->|")},
