@@ -15,6 +15,7 @@ constexpr std::string_view image_keys = "i=1,p=1,";
 // The terminal takes the payload in pieces of at most 4096 bytes.
 constexpr std::size_t chunk_size = 4096;
 constexpr int compression_level = 6;
+constexpr std::uint8_t opaque = 0xFF;
 
 struct Zlib {
     bool loaded = false;
@@ -68,24 +69,29 @@ std::vector<std::uint8_t> compressed(const std::vector<std::uint8_t>& bytes) {
 
 std::string kitty_image(const std::vector<std::uint8_t>& indices, int width, int height,
                         const std::array<int, 4>& pc_colours) {
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(indices.size() * 3);
+    // Background pixels are clear, so the cells beneath show through in the colour the
+    // terminal gives the PC's background colour everywhere else on the screen.
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(indices.size() * 4);
     for (std::uint8_t index : indices) {
-        const Rgb c = pc_colour_rgb(pc_colours[index & 3]);
-        rgb.push_back(c.r);
-        rgb.push_back(c.g);
-        rgb.push_back(c.b);
+        const int colour = index & 3;
+        const Rgb c = pc_colour_rgb(pc_colours[static_cast<std::size_t>(colour)]);
+        const bool clear = colour == 0;
+        rgba.push_back(clear ? 0 : c.r);
+        rgba.push_back(clear ? 0 : c.g);
+        rgba.push_back(clear ? 0 : c.b);
+        rgba.push_back(clear ? 0 : opaque);
     }
-    const std::vector<std::uint8_t> packed = compressed(rgb);
+    const std::vector<std::uint8_t> packed = compressed(rgba);
     const bool is_packed = !packed.empty();
     const std::string payload =
-        is_packed ? base64(packed.data(), packed.size()) : base64(rgb.data(), rgb.size());
+        is_packed ? base64(packed.data(), packed.size()) : base64(rgba.data(), rgba.size());
     std::string out;
     for (std::size_t at = 0; at < payload.size(); at += chunk_size) {
         const bool last = at + chunk_size >= payload.size();
         out += "\x1b_G";
         if (at == 0) {
-            out += "a=T,f=24,";
+            out += "a=T,f=32,";
             out += is_packed ? "o=z," : "";
             out += image_keys;
             out += "q=2,C=1,s=" + std::to_string(width) + ",v=" + std::to_string(height) + ",";

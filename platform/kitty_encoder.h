@@ -8,7 +8,7 @@
 
 namespace vpc {
 
-// The picture (colour numbers 0-3, row by row, in the four PC colours) as RGB pixels shown at
+// The picture (colour numbers 0-3, row by row, in the four PC colours, 0 clear) as RGBA pixels at
 // the cursor, which stays where it is. Each picture replaces the one shown before. The pixels
 // are compressed with zlib, opened the first time a picture is made; without it they go as
 // they are, which costs only bytes.

@@ -1,83 +1,78 @@
 #include "platform/sixel_encoder.h"
 
-#include <sixel.h>
-
 #include "platform/picture.h"
-#include "platform/shared_library.h"
 
 namespace vpc {
 
 namespace {
 
-// libsixel encodes exactly the indexed pixels it is given with our four-colour palette.
-struct Sixel {
-    bool loaded = false;
-    decltype(&sixel_output_new) output_new = nullptr;
-    decltype(&sixel_output_unref) output_unref = nullptr;
-    decltype(&sixel_dither_new) dither_new = nullptr;
-    decltype(&sixel_dither_unref) dither_unref = nullptr;
-    decltype(&sixel_dither_set_palette) set_palette = nullptr;
-    decltype(&sixel_dither_set_pixelformat) set_pixelformat = nullptr;
-    decltype(&sixel_encode) encode = nullptr;
-};
+// "P2 = 1": pixels given no colour keep what is beneath, so the background is the very colour
+// the terminal shows the PC's background colour in everywhere else on the screen.
+constexpr std::string_view sixel_start = "\x1bP0;1;0q";
+constexpr std::string_view sixel_end = "\x1b\\";
+constexpr int band_rows = 6;  // each sixel character is a column of six pixels
+constexpr char sixel_zero = '?';
+constexpr std::size_t shortest_repeat = 4;  // "!n" is shorter than the characters from here
+constexpr int percent = 100;
+constexpr int channel_max = 255;
 
-const Sixel& sixel() {
-    static const Sixel library = [] {
-        Sixel s;
-        if (void* handle = open_shared_library("libsixel.so.1")) {
-            s.loaded =
-                find_library_function(handle, "sixel_output_new", s.output_new) &&
-                find_library_function(handle, "sixel_output_unref", s.output_unref) &&
-                find_library_function(handle, "sixel_dither_new", s.dither_new) &&
-                find_library_function(handle, "sixel_dither_unref", s.dither_unref) &&
-                find_library_function(handle, "sixel_dither_set_palette", s.set_palette) &&
-                find_library_function(handle, "sixel_dither_set_pixelformat", s.set_pixelformat) &&
-                find_library_function(handle, "sixel_encode", s.encode);
-        }
-        return s;
-    }();
-    return library;
+int channel_percent(std::uint8_t value) {
+    return (value * percent + channel_max / 2) / channel_max;
 }
 
-int append_sixel(char* data, int size, void* out) {
-    static_cast<std::string*>(out)->append(data, static_cast<std::size_t>(size));
-    return 0;
+// One colour's characters of a band, run-length coded, with trailing blanks dropped.
+void append_runs(const std::string& band, std::string& out) {
+    const std::size_t used = band.find_last_not_of(sixel_zero) + 1;
+    for (std::size_t at = 0; at < used;) {
+        std::size_t run = 1;
+        while (at + run < used && band[at + run] == band[at])
+            ++run;
+        if (run >= shortest_repeat)
+            out += "!" + std::to_string(run) + band[at];
+        else
+            out.append(run, band[at]);
+        at += run;
+    }
 }
-
-constexpr int palette_colours = 4;
 
 }  // namespace
 
-std::optional<std::string> sixel_image(const std::vector<std::uint8_t>& indices, int width,
-                                       int height, const std::array<int, 4>& pc_colours) {
-    const Sixel& lib = sixel();
-    if (!lib.loaded)
-        return std::nullopt;
-    std::string out;
-    sixel_output_t* output = nullptr;
-    sixel_dither_t* dither = nullptr;
-    if (SIXEL_FAILED(lib.output_new(&output, append_sixel, &out, nullptr)))
-        return std::nullopt;
-    if (SIXEL_FAILED(lib.dither_new(&dither, palette_colours, nullptr))) {
-        lib.output_unref(output);
-        return std::nullopt;
+std::string sixel_image(const std::vector<std::uint8_t>& indices, int width, int height,
+                        const std::array<int, 4>& pc_colours) {
+    std::string out(sixel_start);
+    out += "\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+    for (int colour = 1; colour < 4; ++colour) {
+        const Rgb c = pc_colour_rgb(pc_colours[static_cast<std::size_t>(colour)]);
+        out += "#" + std::to_string(colour) + ";2;" + std::to_string(channel_percent(c.r)) + ";" +
+               std::to_string(channel_percent(c.g)) + ";" + std::to_string(channel_percent(c.b));
     }
-    unsigned char palette[palette_colours * 3];
-    for (int i = 0; i < palette_colours; ++i) {
-        const Rgb c = pc_colour_rgb(pc_colours[static_cast<std::size_t>(i)]);
-        palette[i * 3] = c.r;
-        palette[i * 3 + 1] = c.g;
-        palette[i * 3 + 2] = c.b;
+    const auto w = static_cast<std::size_t>(width);
+    for (int top = 0; top < height; top += band_rows) {
+        std::array<std::string, 4> bands;
+        for (auto& band : bands)
+            band.assign(w, sixel_zero);
+        for (int dy = 0; dy < band_rows && top + dy < height; ++dy) {
+            const std::uint8_t* row = indices.data() + static_cast<std::size_t>(top + dy) * w;
+            for (std::size_t x = 0; x < w; ++x) {
+                if (const int colour = row[x] & 3; colour != 0)
+                    bands[static_cast<std::size_t>(colour)][x] =
+                        static_cast<char>(bands[static_cast<std::size_t>(colour)][x] + (1 << dy));
+            }
+        }
+        bool first = true;
+        for (int colour = 1; colour < 4; ++colour) {
+            const std::string& band = bands[static_cast<std::size_t>(colour)];
+            if (band.find_first_not_of(sixel_zero) == std::string::npos)
+                continue;
+            out += first ? "#" : "$#";  // "$" goes back to the band's start for the next colour
+            out += std::to_string(colour);
+            append_runs(band, out);
+            first = false;
+        }
+        if (top + band_rows < height)
+            out += '-';
     }
-    lib.set_palette(dither, palette);
-    lib.set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-    std::vector<unsigned char> pixels(indices.begin(), indices.end());
-    const bool encoded =
-        SIXEL_SUCCEEDED(lib.encode(pixels.data(), width, height, 8, dither, output));
-    lib.dither_unref(dither);
-    lib.output_unref(output);
-    if (!encoded)
-        return std::nullopt;
+    out += sixel_end;
     return out;
 }
 

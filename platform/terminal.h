@@ -64,7 +64,7 @@ class TerminalBackend : public Backend {
     // full_redraw_ is set: after a mode change, a resize, a child program or a stop (fg).
     void draw_picture(const Machine& machine);
     void draw_picture_cells(const Machine& machine, CellPattern pattern);
-    bool send_picture_pixels(const Machine& machine);
+    void send_picture_pixels(const Machine& machine);
     void fill_picture_background(int background);
     PicturePlacement picture_placement() const;
     bool read_input(Machine& machine, int timeout_ms);

@@ -96,12 +96,6 @@ GraphicsWay choose_graphics_way(const char* forced, const TerminalTraits& traits
     return traits.console ? GraphicsWay::blocks : GraphicsWay::symbols;
 }
 
-GraphicsWay graphics_way_without_sixel(const TerminalTraits& traits, const ProbeReplies& replies) {
-    ProbeReplies without = replies;
-    without.sixel = false;
-    return choose_graphics_way(nullptr, traits, without);
-}
-
 CellPattern cell_pattern(GraphicsWay way) {
     switch (way) {
         case GraphicsWay::symbols:

@@ -42,11 +42,8 @@ ProbeReplies parse_probe_replies(std::string_view bytes);
 GraphicsWay choose_graphics_way(const char* forced, const TerminalTraits& traits,
                                 const ProbeReplies& replies);
 
-// The way to fall back to when sixel data cannot be made (libsixel missing): kitty when the
-// terminal has it, else the cells it can show; none means the picture's text alone.
-GraphicsWay graphics_way_without_sixel(const TerminalTraits& traits, const ProbeReplies& replies);
-
-// How the cells of a way that draws with characters are made.
+// How the cells of a way that draws with characters are made; none means the picture's text
+// alone.
 CellPattern cell_pattern(GraphicsWay way);
 
 // Asks the terminal on the given descriptors, waiting at most timeout_ms for its replies. The

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "platform/kitty_encoder.h"
@@ -99,27 +98,19 @@ void TerminalBackend::fill_picture_background(int background) {
     refresh();
 }
 
-// False when the pixels cannot be made this way, and nothing was sent.
-bool TerminalBackend::send_picture_pixels(const Machine& machine) {
+void TerminalBackend::send_picture_pixels(const Machine& machine) {
     const PicturePlacement placement = picture_placement();
     const auto indices = mode4_indices(machine, placement);
     const auto colours = mode4_pc_colours(machine.background);
-    std::string image;
-    if (way_ == GraphicsWay::kitty) {
-        image = kitty_image(indices, placement.width(), placement.height(), colours);
-    } else {
-        std::optional<std::string> sixel =
-            sixel_image(indices, placement.width(), placement.height(), colours);
-        if (!sixel)
-            return false;
-        image = std::move(*sixel);
-    }
+    const std::string image =
+        way_ == GraphicsWay::kitty
+            ? kitty_image(indices, placement.width(), placement.height(), colours)
+            : sixel_image(indices, placement.width(), placement.height(), colours);
     // Pixels go to the terminal beside curses, over cells curses has just filled.
     fill_picture_background(machine.background);
     std::printf("\x1b[%d;%dH", placement.row + 1, placement.column + 1);
     std::fwrite(image.data(), 1, image.size(), stdout);
     std::fflush(stdout);
-    return true;
 }
 
 void TerminalBackend::draw_picture(const Machine& machine) {
@@ -133,13 +124,10 @@ void TerminalBackend::draw_picture(const Machine& machine) {
     show_cursor(false);
     cursor_row_ = -1;
     if (way_ == GraphicsWay::sixel || way_ == GraphicsWay::kitty) {
-        if (send_picture_pixels(machine))
-            return;
-        way_ = graphics_way_without_sixel(traits_, replies_);
-        if (way_ == GraphicsWay::kitty && send_picture_pixels(machine))
-            return;
+        send_picture_pixels(machine);
+    } else {
+        draw_picture_cells(machine, cell_pattern(way_));
     }
-    draw_picture_cells(machine, cell_pattern(way_));
 }
 
 }  // namespace vpc

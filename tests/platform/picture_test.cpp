@@ -1,9 +1,13 @@
 #include "platform/picture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/cga.h"
 #include "platform/headless.h"
@@ -213,6 +217,32 @@ TEST(ProbeReplies, FindSixelKittyAndCellSizeAndKeepTypedKeys) {
     EXPECT_FALSE(r.complete);
 }
 
+// A terminal over a slow link answers late and in pieces; the probe takes the whole reply and
+// ends as soon as the attributes reply is in, not at the end of its wait.
+TEST(ProbeReplies, ALateReplyIsWaitedForAndEndsTheWait) {
+    int from_terminal[2];
+    ASSERT_EQ(pipe(from_terminal), 0);
+    const int queries = open("/dev/null", O_WRONLY);
+    ASSERT_GE(queries, 0);
+    std::thread terminal([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_EQ(write(from_terminal[1], "\x1b[?62;", 6), 6);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(write(from_terminal[1], "4;22c", 5), 5);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const vpc::ProbeReplies replies =
+        vpc::probe_terminal(from_terminal[0], queries, true, vpc::probe_wait_ms);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    terminal.join();
+    EXPECT_TRUE(replies.complete);
+    EXPECT_TRUE(replies.sixel);
+    EXPECT_LT(waited, std::chrono::milliseconds(vpc::probe_wait_ms - 200));
+    close(queries);
+    close(from_terminal[0]);
+    close(from_terminal[1]);
+}
+
 TEST(ProbeReplies, ChooseTheBestWayOrTheForcedOne) {
     using vpc::GraphicsWay;
     vpc::ProbeReplies sixel, kitty, plain;
@@ -248,19 +278,10 @@ TEST(ProbeReplies, ChooseTheBestWayOrTheForcedOne) {
     }
 }
 
-TEST(ProbeReplies, WithoutSixelTheNextWayIsTaken) {
-    using vpc::GraphicsWay;
-    vpc::ProbeReplies both;
-    both.sixel = true;
-    both.kitty = true;
-    vpc::ProbeReplies sixel;
-    sixel.sixel = true;
-    EXPECT_EQ(vpc::graphics_way_without_sixel({true, true, false}, both), GraphicsWay::kitty);
-    EXPECT_EQ(vpc::graphics_way_without_sixel({true, true, false}, sixel), GraphicsWay::symbols);
-    EXPECT_EQ(vpc::graphics_way_without_sixel({true, true, true}, sixel), GraphicsWay::blocks);
-    EXPECT_EQ(vpc::graphics_way_without_sixel({true, false, false}, sixel), GraphicsWay::none);
-    EXPECT_EQ(vpc::cell_pattern(GraphicsWay::none), vpc::CellPattern::text_only);
-    EXPECT_EQ(vpc::cell_pattern(GraphicsWay::blocks), vpc::CellPattern::half_blocks);
+TEST(ProbeReplies, EachWayDrawsItsCells) {
+    EXPECT_EQ(vpc::cell_pattern(vpc::GraphicsWay::none), vpc::CellPattern::text_only);
+    EXPECT_EQ(vpc::cell_pattern(vpc::GraphicsWay::blocks), vpc::CellPattern::half_blocks);
+    EXPECT_EQ(vpc::cell_pattern(vpc::GraphicsWay::symbols), vpc::CellPattern::braille);
 }
 
 }  // namespace
