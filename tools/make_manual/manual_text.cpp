@@ -21,7 +21,8 @@ const std::vector<ManualParagraph>& starting_text() {
          "Some questions come with a figure: the question screen then says <F9> GRAPH, and F9 "
          "shows it until you press the space bar. A terminal that can draw pictures (for "
          "example `xterm -ti vt340` or kitty) shows the figure as it is; other terminals draw "
-         "it in small dots. Where no picture can be shown, the question screen says SEE MANUAL "
+         "it in small dots (the Linux console in small blocks). Where no picture can be shown, the "
+         "question screen says SEE MANUAL "
          "for GRAPH: every figure is printed in the last chapter of this manual, under its "
          "question number, with the labels and words the screen writes over it. Some worked "
          "solutions have a figure too; those are there as well."},
@@ -31,7 +32,8 @@ const std::vector<ManualParagraph>& starting_text() {
         {"Settings",
          "You can change three things before starting, in the terminal: `ZOL_HOME` names the "
          "folder to work in; `ZOL_GRAPHICS` chooses how figures are shown (sixel, kitty, "
-         "symbols or none); `ZOL_PRINTER` names a file or device that the printed report of "
+         "symbols, blocks or none); `ZOL_PRINTER` names a file or device that the printed report "
+         "of "
          "Score & Analysis goes to instead of the default printer. For example: "
          "`ZOL_GRAPHICS=symbols zolmath`."},
     };
