@@ -57,13 +57,13 @@ constexpr GraphCaption graph_5[] = {
     {20, 0, "ABCD, in units\xFD"},
 };
 
-// Graph 6, question 22: parallel lines m and n cut by a transversal.
+// Graph 6, question 53: a ball sunk in a cylindrical tank, the water risen by h.
 constexpr GraphCaption graph_6[] = {
-    {5, 29, "x"},
-    {6, 19, " m"},
-    {11, 19, " n"},
-    {19, 0, "m || n, and the marked angle on line n"},
-    {20, 0, "is 124\xF8. What is x?"},
+    {5, 29, "h"},
+    {6, 19, " 4"},
+    {11, 19, " 3"},
+    {19, 0, "The ball sinks and the water rises h. "},
+    {20, 0, "Find h, in inches. "},
 };
 
 // Graph 7, question 27: a running track with semicircular ends.
