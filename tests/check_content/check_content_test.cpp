@@ -2,6 +2,7 @@
 // message that names the place.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -75,6 +76,16 @@ class Broken : public Content, public ::testing::WithParamInterface<Breakage> {
         changed.replace(static_cast<std::size_t>(column), 3, field);
         replace("zolm05.dat", header, changed);
     }
+    // Sets the correct_answer field of a question in bank 1, found by its source's header.
+    void change_key(int question, const char* field) {
+        char name[16];
+        std::snprintf(name, sizeof name, "q%02d.txt", question);
+        const std::string source = read_whole_file(fs::path(ZOL_DATA_DIR) / "questions" / name);
+        const std::string header = source.substr(0, 30);
+        std::string changed = header;
+        changed.replace(9, 3, field);
+        replace("zolm05.dat", header + "\r\n", changed + "\r\n");
+    }
     using Content::replace;
 };
 
@@ -118,7 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"help index", [](Content& c) { c.replace("zol_mt.hlp", "  2", " 88"); },
                  "zol_mt.hlp:1: page 0 runs from line 88"},
         Breakage{"missing picture", [](Content&) { fs::remove("zolm01.g2"); },
-                 "zolm01.g2: a question uses this figure, but the picture file is missing"}),
+                 "zolm01.g2: a question uses this figure, but the picture file is missing"},
+        // Question 1's key A made C, as questions 3 and 5 are.
+        Breakage{"odd streak", [](Content& c) { static_cast<Broken&>(c).change_key(1, "  3"); },
+                 "zm_zol.dat:2: question 5: questions 1, 3 and 5 all have the key C"},
+        Breakage{"odd balance", [](Content& c) { static_cast<Broken&>(c).change_key(1, "  3"); },
+                 "zm_zol.dat:2: among the odd questions C is the key 7 times; each letter must "
+                 "be 6 times"},
+        Breakage{"answer named", [](Content& c) { static_cast<Broken&>(c).change_key(1, "  3"); },
+                 "question 1: the solution says \"The answer is A\", but the correct letter is C"},
+        // Question 2's key G made H, as questions 4 and 6 are.
+        Breakage{"even streak", [](Content& c) { static_cast<Broken&>(c).change_key(2, "  3"); },
+                 "zm_zol.dat:2: question 6: questions 2, 4 and 6 all have the key H"},
+        Breakage{"even balance", [](Content& c) { static_cast<Broken&>(c).change_key(2, "  3"); },
+                 "among the even questions G is the key 5 times; each letter must be 6 times"},
+        Breakage{"answer not named",
+                 [](Content& c) { c.replace("zolm05.dat", "The answer is A.", "So it is A."); },
+                 "question 1: the solution never says \"The answer is A\""},
+        Breakage{"topic count",
+                 [](Content& c) { static_cast<Broken&>(c).change_header(24, "  2"); },
+                 "zm_zol.dat:2: topic 1 has 13 questions; the form gives it 14"}),
     [](const ::testing::TestParamInfo<Breakage>& param) {
         return "case" + std::to_string(param.index);
     });

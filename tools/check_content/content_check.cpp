@@ -22,6 +22,12 @@ namespace {
 
 constexpr int max_line = 73;
 
+// The form's blueprint: how many of the sixty questions each topic holds, and how often each
+// letter is the key among the thirty odd and among the thirty even questions.
+constexpr std::array<int, 7> topic_counts = {0, 14, 10, 9, 9, 14, 4};
+constexpr int times_each_letter = 6;
+constexpr int longest_run = 2;  // a key letter may repeat on two questions of a parity in a row
+
 struct Checker {
     std::vector<ContentProblem> problems;
     void report(const std::string& file, int line, int question, const std::string& message) {
@@ -79,6 +85,31 @@ std::string shown_at(const BankLine* buffer, int first, int lines, int row, int 
     }
     reset_window_library(question_windows);
     return cells;
+}
+
+// The solution must name the key: every "The answer is X" in it names the correct letter, and
+// there is one.
+void check_named_answer(Checker& ck, const std::string& file, const BankLine* buffer, int first,
+                        int lines, int question, char letter) {
+    static constexpr char phrase[] = "The answer is ";
+    bool named = false;
+    for (int k = first; k < first + lines; ++k) {
+        const std::string line = bank_line(buffer, k);
+        for (std::size_t at = line.find(phrase); at != std::string::npos;
+             at = line.find(phrase, at + 1)) {
+            const char said = line[at + sizeof phrase - 1];
+            if (said == letter) {
+                named = true;
+            } else {
+                ck.report(file, k, question,
+                          std::string("the solution says \"") + phrase + said +
+                              "\", but the correct letter is " + letter);
+            }
+        }
+    }
+    if (!named)
+        ck.report(file, first, question,
+                  std::string("the solution never says \"") + phrase + letter + "\"");
 }
 
 struct KeyTable {
@@ -142,6 +173,12 @@ void check_record(Checker& ck, const std::string& file, const BankLine* buffer, 
             bad(start + 1 + h.key_row, "the key position shows \"" + shown +
                                            "\", not the correct letter " + letter + " and a blank");
         }
+    }
+    if (h.letter_set >= 0 && h.correct_answer >= 1 && h.correct_answer <= 5 &&
+        end - start == length) {
+        const char letter = (h.letter_set == 1 ? "FGHJK" : "ABCDE")[h.correct_answer - 1];
+        check_named_answer(ck, file, buffer, start + 1 + h.text_lines, h.solution_lines, question,
+                           letter);
     }
     if (question >= 1 && question <= 60) {
         found.keys[question] = h.correct_answer;
@@ -233,6 +270,46 @@ void check_figures(Checker& ck, const std::array<bool, 25>& graphs) {
     }
 }
 
+// The keys of a real form: each letter as often as the others within the odd and within the
+// even questions, no letter three times running there, and the topics in their set numbers.
+void check_form(Checker& ck, const KeyTable& found) {
+    const std::string file = "zm_zol.dat";
+    auto in_range = [](int value, int last) { return value >= 1 && value <= last ? value : 0; };
+    for (int first : {1, 2}) {
+        const char* letters = first == 1 ? "ABCDE" : "FGHJK";
+        const std::string which = first == 1 ? "odd" : "even";
+        std::array<int, 6> times{};
+        int run = 0;
+        for (int q = first; q <= 60; q += 2) {
+            const int key = in_range(found.keys[q], 5);
+            ++times[static_cast<std::size_t>(key)];
+            run = key != 0 && q > 2 && key == found.keys[q - 2] ? run + 1 : 1;
+            if (run == longest_run + 1)
+                ck.report(file, 2, q,
+                          "questions " + std::to_string(q - 4) + ", " + std::to_string(q - 2) +
+                              " and " + std::to_string(q) + " all have the key " +
+                              letters[key - 1]);
+        }
+        for (int k = 1; k <= 5; ++k) {
+            const int n = times[static_cast<std::size_t>(k)];
+            if (n != times_each_letter)
+                ck.report(file, 2, 0,
+                          "among the " + which + " questions " + letters[k - 1] + " is the key " +
+                              std::to_string(n) + " times; each letter must be " +
+                              std::to_string(times_each_letter) + " times");
+        }
+    }
+    std::array<int, 7> counts{};
+    for (int q = 1; q <= 60; ++q)
+        ++counts[static_cast<std::size_t>(in_range(found.topics[q], 6))];
+    for (std::size_t t = 1; t <= 6; ++t) {
+        if (counts[t] != topic_counts[t])
+            ck.report(file, 2, 0,
+                      "topic " + std::to_string(t) + " has " + std::to_string(counts[t]) +
+                          " questions; the form gives it " + std::to_string(topic_counts[t]));
+    }
+}
+
 struct HelpWindow {
     const char* file;
     int width;  // interior columns
@@ -318,6 +395,7 @@ std::vector<ContentProblem> check_content(const std::string& folder) {
     std::array<bool, 25> graphs{};
     check_banks(ck, found, graphs);
     check_analysis_table(ck, found);
+    check_form(ck, found);
     check_figures(ck, graphs);
     check_help(ck);
     vpc::attach(nullptr);
