@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/question_tables.h"
 #include "intro/intro_run.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
@@ -47,13 +48,73 @@ TEST_F(Introduction, TheShippedTourHasSevenPagesInOrder) {
     EXPECT_EQ(pc.row_text(0).substr(25, 27), " ZOL MATH - [Introduction] ");
 }
 
+// The words of the page on the screen, each run of blanks as one, so that a phrase broken over
+// two lines is found as one.
+std::string page_words(vpc::HeadlessBackend& pc) {
+    std::string words;
+    for (int k = 0; k < 11; ++k) {
+        for (char c : page_row(pc, k)) {
+            if (c != ' ' || (!words.empty() && words.back() != ' '))
+                words += c;
+        }
+        if (!words.empty() && words.back() != ' ')
+            words += ' ';
+    }
+    return words;
+}
+
+TEST_F(Introduction, EveryPageHasItsFooterOnTheSameRow) {
+    use_shipped_pages();
+    for (int p = 0; p < 7; ++p) {
+        pc = vpc::HeadlessBackend{};
+        for (int k = 0; k < p; ++k)
+            pc.type(key::space);
+        run_to_wait();
+        int footer_row = -1;
+        for (int k = 0; k < 11; ++k) {
+            if (page_row(pc, k).find("ESC back to the menu") != std::string::npos)
+                footer_row = k;
+        }
+        EXPECT_EQ(footer_row, 9) << "page " << p + 1;
+        EXPECT_EQ(page_row(pc, 9).find("SPACE BAR next page") != std::string::npos, p < 6)
+            << "page " << p + 1;
+    }
+}
+
+TEST_F(Introduction, TheTourNamesTheSuitesTopicsAndPointsAtItsOwnPages) {
+    use_shipped_pages();
+    run_to_wait();
+    const std::string welcome = page_words(pc);
+    for (int t = 1; t <= 6; ++t) {
+        std::string name = topic_name(t);
+        name = name.substr(1, name.find_last_not_of(' '));
+        EXPECT_NE(welcome.find(name), std::string::npos) << name;
+    }
+    // "option F (two pages on)" must lead to the page about option F.
+    for (int p = 0; p < 7; ++p) {
+        pc = vpc::HeadlessBackend{};
+        for (int k = 0; k < p; ++k)
+            pc.type(key::space);
+        run_to_wait();
+        if (page_words(pc).find("option F (two pages on)") == std::string::npos)
+            continue;
+        pc = vpc::HeadlessBackend{};
+        for (int k = 0; k < p + 2; ++k)
+            pc.type(key::space);
+        run_to_wait();
+        EXPECT_NE(page_words(pc).find("Option F of the menu"), std::string::npos) << p;
+        return;
+    }
+    ADD_FAILURE() << "no page points at option F";
+}
+
 TEST_F(Introduction, ThePageTextKeepsItsMarkup) {
     use_shipped_pages();
     run_to_wait();
-    // "        {SPACE BAR} next page" on the page's eleventh line.
-    EXPECT_EQ(page_row(pc, 10).substr(0, 29), "        SPACE BAR next page  ");
-    EXPECT_EQ(pc.attribute(17, 13), 0x70);
-    EXPECT_EQ(pc.attribute(17, 23), 7);
+    // "        {SPACE BAR} next page" on the page's tenth line.
+    EXPECT_EQ(page_row(pc, 9).substr(0, 29), "        SPACE BAR next page  ");
+    EXPECT_EQ(pc.attribute(16, 13), 0x70);
+    EXPECT_EQ(pc.attribute(16, 23), 7);
     EXPECT_EQ(page_row(pc, 2).substr(0, 9), " ZOL MATH");
     EXPECT_EQ(pc.character(6, 4), 0xDA);
     EXPECT_EQ(pc.character(18, 76), 0xD9);
