@@ -54,7 +54,7 @@ constexpr GraphCaption graph_5[] = {
     {9, 31, "BC = 5"},
     {12, 7, "D(0,0)              C"},
     {19, 0, "B(18,4) and C(15,0): find the area of"},
-    {20, 0, "ABCD, in units\xFD"},
+    {20, 0, "ABCD in units^2"},
 };
 
 // Graph 6, question 53: a ball sunk in a cylindrical tank, the water risen by h.

@@ -161,6 +161,9 @@ void check_record(Checker& ck, const std::string& file, const BankLine* buffer, 
         const std::string fault = markup_fault(slot, true);
         if (!fault.empty())
             bad(k, fault);
+        // One notation for powers throughout: x^2, never the superscript two beside x^3.
+        if (std::strstr(slot, "~4") != nullptr)
+            bad(k, "a power is written with ^, not with the superscript two ~4");
     }
     if (h.key_row < 0 || h.key_row >= h.text_lines) {
         bad(start, "key_row is outside the question text");
