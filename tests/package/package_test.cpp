@@ -106,13 +106,8 @@ class Package : public ::testing::Test {
         if (!have("dpkg-deb")) {
             GTEST_SKIP() << "dpkg-deb is not installed (scripts/setup-machine installs dpkg-dev)";
         }
-        const Ran made = run(std::string("'") + ZOL_CPACK + "' -G DEB --config '" + ZOL_BINARY_DIR +
-                             "/CPackConfig.cmake' -B " + quoted(dist));
-        ASSERT_EQ(made.status, 0) << made.output;
-        suite = dist / (std::string("zolmath_") + ZOL_VERSION + "_amd64.deb");
-        server = dist / (std::string("zolmath-server_") + ZOL_VERSION + "_amd64.deb");
-        ASSERT_TRUE(fs::exists(suite)) << made.output;
-        ASSERT_EQ(fs::exists(server), ZOL_SERVER_PACKAGE == 1) << made.output;
+        ASSERT_TRUE(fs::exists(suite)) << "the test package_make made no " << suite;
+        ASSERT_EQ(fs::exists(server), ZOL_SERVER_PACKAGE == 1) << server;
     }
 
     std::vector<fs::path> packages() const {
@@ -171,10 +166,12 @@ class Package : public ::testing::Test {
         }
     }
 
+    // Made by the test package_make before any of these run.
+    const fs::path suite =
+        fs::path(ZOL_DIST_DIR) / (std::string("zolmath_") + ZOL_VERSION + "_amd64.deb");
+    const fs::path server =
+        fs::path(ZOL_DIST_DIR) / (std::string("zolmath-server_") + ZOL_VERSION + "_amd64.deb");
     ScratchFolder folder;
-    fs::path dist = folder.path() / "dist";
-    fs::path suite;
-    fs::path server;
 };
 
 TEST_F(Package, HoldsItsFilesWhereDebianKeepsThemAndNothingElse) {
