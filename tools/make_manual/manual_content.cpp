@@ -113,8 +113,13 @@ ManualFigure draw_figure(const fs::path& data_dir, int question, int graph) {
     const std::vector<std::uint8_t> records = read_bytes(data_dir / graph_file_name(graph));
     figure.picture = draw_figure_screen(records.data(), records.size(), graph, question,
                                         GraphProgram::tutorial, false);
+    // Listed under the picture without the blanks that place them on it.
     for (const GraphCaption& caption : graph_captions(graph)) {
-        figure.captions.emplace_back(caption.text);
+        const std::string text = caption.text;
+        const std::size_t first = text.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            figure.captions.push_back(text.substr(first, text.find_last_not_of(' ') - first + 1));
+        }
     }
     return figure;
 }
