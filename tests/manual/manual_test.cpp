@@ -280,6 +280,21 @@ TEST(Manual, FollowsTheContentItIsBuiltFrom) {
     EXPECT_GE(page_with(page_texts(out / "zolmath-manual.pdf"), heading(1, 3)), 0);
 }
 
+// With SOURCE_DATE_EPOCH, as a package build sets it, the same content gives the same PDF.
+TEST(Manual, IsTheSameFileFromTheSameContentAndDate) {
+    ScratchFolder folder;
+    ASSERT_EQ(setenv("SOURCE_DATE_EPOCH", "1798617600", 1), 0);
+    const int first = make_manual(ZOL_DATA_DIR, folder.path() / "first");
+    const int second = make_manual(ZOL_DATA_DIR, folder.path() / "second");
+    unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(second, 0);
+    const std::string pdf = read_whole_file((folder.path() / "first/zolmath-manual.pdf").string());
+    EXPECT_EQ(pdf, read_whole_file((folder.path() / "second/zolmath-manual.pdf").string()));
+    EXPECT_NE(pdf.find("/CreationDate (20261230080000"), std::string::npos)
+        << "dated by SOURCE_DATE_EPOCH";
+}
+
 TEST(Manual, MissingContentIsNamedAndNothingIsClaimed) {
     struct Case {
         const char* removed;

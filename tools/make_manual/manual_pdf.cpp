@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -80,6 +82,24 @@ Surface figure_surface(const ManualFigure& figure) {
     return surface;
 }
 
+// SOURCE_DATE_EPOCH as an ISO 8601 date, so that a package build gives the same PDF each time;
+// "" when it is not set, and cairo dates the PDF now.
+std::string source_date() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr || *epoch == '\0') {
+        return {};
+    }
+    char* end = nullptr;
+    const std::time_t seconds = static_cast<std::time_t>(std::strtoll(epoch, &end, 10));
+    std::tm utc{};
+    char date[32];
+    if (*end != '\0' || gmtime_r(&seconds, &utc) == nullptr ||
+        std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+        return {};
+    }
+    return date;
+}
+
 // Lays out text top to bottom over as many pages as it needs.
 class ManualWriter {
   public:
@@ -93,6 +113,10 @@ class ManualWriter {
         cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
                                        "ZOL MATH: the student's manual");
         cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "make_manual");
+        if (const std::string date = source_date(); !date.empty()) {
+            cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATE_DATE,
+                                           date.c_str());
+        }
     }
     ~ManualWriter() { cairo_destroy(cr_); }
     ManualWriter(const ManualWriter&) = delete;
