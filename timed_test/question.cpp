@@ -1,13 +1,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "formats/question_tables.h"
 #include "platform/vpc.h"
+#include "shared/answers.h"
 #include "shared/figure.h"
 #include "shared/help_pages.h"
+#include "shared/question_screen.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/keys.h"
+#include "support/mark_selector.h"
 #include "support/screen.h"
 #include "support/windows.h"
 #include "timed_test/timed_test_run.h"
@@ -22,18 +24,10 @@ const char* const key_sets[2] = {"sabcde", "sfghjk"};
 const char* const bracket_line = " [ ]    [ ]    [ ]    [ ]    [ ]    [ ]  \n";
 const char* const key_line =
     " <ESC> EXIT :  <F1> HELP :  <F3> PREVIOUS :  <F7> TIMER :  <F8> STATUS\n";
-const char* const separator =
-    "===========================================================================";
 
 void write_at(int row, int col, const char* text, int attribute) {
     window_xy(0, row, col);
     window_puts(0, text, attribute);
-}
-
-// The marks stand one row below the letter line, inside the brackets.
-void draw_mark(int row, int position, char mark, int attribute) {
-    window_xy(0, row + 1, timed_test_run.answer_columns[position]);
-    window_putchar(0, mark, attribute);
 }
 
 // The time up to the next change of the shown second: the loop sleeps until then unless a key
@@ -107,123 +101,71 @@ void show_graph(int graph_number) {
     load_graph(file, graph_number, timed_test_run.question_number, GraphProgram::test);
 }
 
-bool valid_question(int question_number) {
-    return question_number >= 1 && question_number <= 60;
-}
-
 }  // namespace
 
-int choose_test_answer(int row, int graph_number, const char* key_set) {
-    const int slot = timed_test_run.question_number - 1;
-    const int stored =
-        valid_question(timed_test_run.question_number) ? timed_test_run.scores.answers[slot] : 0;
+int choose_test_answer(int graph_number, const char* key_set) {
+    const MarkSelector selector{0,
+                                answer_brackets(most_answer_brackets),
+                                key_set,
+                                key::left,
+                                key::right,
+                                true,
+                                wait_for_answer_key};
+    const int stored = stored_answer(timed_test_run.scores, timed_test_run.question_number);
     // Only codes 1 to 5 name a choice; skipped, empty and foreign codes all start on SKIP.
     int position = stored >= 1 && stored <= 5 ? stored : 0;
-    draw_mark(row, position, 'X', attr::cyan);
     for (;;) {
-        wait_for_answer_key();
-        const int key = window_getche(0);
-        draw_mark(row, position, ' ', attr::normal);
-        const int c = key & 0xFF;
-        if (c != 0) {
-            const int lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-            const int found = char_position(key_set, static_cast<char>(lower));
-            if (found > 0) {
-                return found - 1;
-            }
-            if (c == 13) {
-                return position;
-            }
-            if (c == 27) {
-                return exit_test;
-            }
-            if (c == ' ') {
-                ++position;
-            }
-        } else {
-            switch (key) {
-                case key::f1:
-                    show_help_page(timed_test_run.help, 1);
-                    break;
-                case key::f3:
-                    return previous_question;
-                case key::f7:
-                    timed_test_run.timer_shown =
-                        static_cast<std::int16_t>(-timed_test_run.timer_shown);
-                    if (timed_test_run.timer_shown == -1) {
-                        write_at(1, 48, "                ", attr::normal);
-                    }
-                    break;
-                case key::f8:
-                    show_time_left_status();
-                    break;
-                case key::f9:
-                    show_graph(graph_number);
-                    break;
-                case key::left:
-                    --position;
-                    break;
-                case key::right:
-                    ++position;
-                    break;
-                default:
-                    break;
-            }
+        const Selection s = select_mark(selector, position);
+        position = s.place;
+        if (s.pick == Pick::chosen) {
+            return s.place;
         }
-        if (position >= timed_test_run.answer_positions) {
-            position = 0;
-        } else if (position < 0) {
-            position = timed_test_run.answer_positions - 1;
+        if (s.pick == Pick::escape) {
+            return exit_test;
         }
-        draw_mark(row, position, 'X', attr::cyan);
+        switch (s.key) {
+            case key::f1:
+                show_help_page(timed_test_run.help, 1);
+                break;
+            case key::f3:
+                return previous_question;
+            case key::f7:
+                timed_test_run.timer_shown = static_cast<std::int16_t>(-timed_test_run.timer_shown);
+                if (timed_test_run.timer_shown == -1) {
+                    write_at(1, 48, "                ", attr::normal);
+                }
+                break;
+            case key::f8:
+                show_time_left_status();
+                break;
+            case key::f9:
+                show_graph(graph_number);
+                break;
+            default:
+                break;
+        }
     }
 }
 
-int ask_test_question(int record_line) {
-    std::snprintf(timed_test_run.header_copy, sizeof timed_test_run.header_copy, "%s",
-                  bank_line(timed_test_run.question_buffer, record_line));
-    const RecordHeader header = read_record_header(timed_test_run.header_copy);
+int ask_test_question() {
+    const RecordHeader header = current_header(timed_test_run.walk);
     timed_test_run.question_number = static_cast<std::int16_t>(header.question_number);
     const int letter_set = header.letter_set == 1 ? 1 : 0;
 
     write_at(20, 0, letter_lines[letter_set], attr::normal);
     write_at(21, 0, bracket_line, attr::normal);
     window_puts(0, key_line, attr::normal);
-    timed_test_run.answer_positions = 6;
+    write_question_header(header, timed_test_run.scores.student_name);
+    open_question_text(timed_test_run.walk, header);
+    write_figure_note(header, timed_test_run.graphs_unavailable);
 
-    char number[16];
-    std::snprintf(number, sizeof number, " %02d ", timed_test_run.question_number);
-    write_at(0, 1, "QUESTION: ", attr::normal);
-    write_at(0, 11, number, attr::cyan);
-    write_at(1, 1, "STUDENT: ", attr::normal);
-    window_xy(0, 1, 12);
-    window_puts_text(0, timed_test_run.scores.student_name, attr::cyan);
-    write_at(0, 48, "TOPIC: ", attr::normal);
-    write_at(0, 54, topic_name(header.topic_number), attr::cyan);
-    write_at(2, 1, separator, attr::normal);
-
-    make_window(1, "", 4, 1, header.text_lines + 5, 77, 0);
-    show_window(1);
-    window_xy(1, 0, 0);
-    for (int k = 1; k <= header.text_lines; ++k) {
-        window_puts(1, bank_line(timed_test_run.question_buffer, record_line + k), attr::cyan);
-    }
-    const bool has_figure = header.graph_number >= 1 && header.graph_number <= 19;
-    if (has_figure && !timed_test_run.graphs_unavailable) {
-        write_at(header.text_lines + 4, 32, " <F9> GRAPH ", attr::light_magenta);
-    } else if (has_figure) {
-        write_at(header.text_lines + 4, 26, " (SEE MANUAL for GRAPH) ", attr::light_magenta);
-    }
-
-    int result = choose_test_answer(20, header.graph_number, key_sets[letter_set]);
+    int result = choose_test_answer(header.graph_number, key_sets[letter_set]);
     if (result == 0) {
-        result = 9;
+        result = answer_skipped;
     }
-    // A record whose number lies outside the test has no slot to store into.
-    if (result > 0 && valid_question(timed_test_run.question_number)) {
-        timed_test_run.scores.answers[timed_test_run.question_number - 1] =
-            static_cast<std::int16_t>(result);
+    if (result > 0) {
+        store_answer(timed_test_run.scores, timed_test_run.question_number, result);
     }
-    close_window(1, 1);
+    close_window(question_text_window, 1);
     return result;
 }

@@ -4,34 +4,26 @@
 #include <cstdint>
 
 #include "formats/help_file.h"
-#include "formats/question_bank.h"
 #include "formats/score_file.h"
+#include "shared/bank_walk.h"
 
 // Everything the test program keeps for its whole run, in one place.
 struct TimedTestRun {
     ScoreRecord scores;
-    BankLine* question_buffer = nullptr;
-    std::int16_t question_start[16] = {};
     HelpTable help;
     char title[32] = {};
 
-    // Where the walk stands: the loaded bank file, the record being asked and its header line
-    // (0 when that record does not exist).
-    std::int16_t bank_file = 0;
-    std::int16_t record_index = 0;
-    std::int16_t record_line = 0;
+    // Where the walk stands; its loads move test_deadline.
+    BankWalk walk;
 
     // The clock: a calendar-time deadline, moved later only by bank file loads.
     std::int32_t test_deadline = 0;
     std::int16_t time_expired = 0;
     std::int16_t timer_shown = 1;
-    std::int16_t answer_columns[6] = {};
     bool graphs_unavailable = false;
 
     // The question on screen.
-    char header_copy[bank_slot_size] = {};
     std::int16_t question_number = 0;
-    std::int16_t answer_positions = 0;
 };
 
 extern TimedTestRun timed_test_run;
@@ -54,8 +46,8 @@ void timed_test_main();
 
 // One question on screen; returns 1-5 or 9 once the code is stored, -97 (F3) or -99 (Esc).
 // Ends the program itself when the time runs out.
-int ask_test_question(int record_line);
-int choose_test_answer(int row, int graph_number, const char* key_set);
+int ask_test_question();
+int choose_test_answer(int graph_number, const char* key_set);
 
 // Window 6 with the counts (kind 0, `text` the time-left line) or a banner; waits for a key.
 // At the end-of-questions prompt Esc writes the score file and ends the program.

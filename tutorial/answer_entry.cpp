@@ -1,8 +1,11 @@
 #include "formats/help_file.h"
+#include "shared/answers.h"
 #include "shared/figure.h"
 #include "shared/help_pages.h"
+#include "shared/question_screen.h"
 #include "support/attributes.h"
 #include "support/keys.h"
+#include "support/mark_selector.h"
 #include "support/screen.h"
 #include "support/windows.h"
 #include "tutorial/question_screen.h"
@@ -10,6 +13,8 @@
 #include "tutorial/tutorial_run.h"
 
 namespace {
+
+constexpr int letter_brackets = 5;
 
 const char* const blank_line = "                                                               ";
 const char* const letter_lines[2] = {
@@ -34,11 +39,6 @@ void show_graph(int graph_number) {
                tutorial_run.header.question_number, GraphProgram::tutorial);
 }
 
-int stored_answer() {
-    const int q = tutorial_run.header.question_number;
-    return q >= 1 && q <= 60 ? tutorial_run.scores.answers[q - 1] : 0;
-}
-
 int character_of(int key_code) {
     return key_code & 0xFF;
 }
@@ -56,38 +56,20 @@ void draw_answer_area() {
 
 int choose_answer(int graph_number, const char* keys) {
     const TutorialRun& run = tutorial_run;
+    const MarkSelector selector{0, answer_brackets(letter_brackets), keys, key::left, key::right};
     // A question answered in an earlier run starts on the bracket of that answer.
-    const int stored = stored_answer();
+    const int stored = stored_answer(run.scores, run.header.question_number);
     int cursor = stored >= 1 && stored <= 5 ? stored - 1 : 0;
     for (;;) {
-        const int column = run.answer_columns[cursor];
-        window_xy(0, 21, column);
-        window_puts(0, "X", attr::cyan);
-        const int key_code = window_getche(0);
-        window_xy(0, 21, column);
-        window_puts(0, " ", attr::normal);
-
-        int c = character_of(key_code);
-        if (c != 0) {
-            if (c >= 'A' && c <= 'Z') {
-                c = c - 'A' + 'a';
-            }
-            const int place = char_position(keys, static_cast<char>(c));
-            if (place != 0) {
-                return place - 1;
-            }
-            if (c == 13) {
-                return cursor;
-            }
-            if (c == 27) {
-                return -99;
-            }
-            if (c == ' ') {
-                cursor = (cursor + 1) % 5;
-            }
-            continue;
+        const Selection s = select_mark(selector, cursor);
+        cursor = s.place;
+        if (s.pick == Pick::chosen) {
+            return s.place;
         }
-        switch (key_code) {
+        if (s.pick == Pick::escape) {
+            return -99;
+        }
+        switch (s.key) {
             case key::f1:
                 show_help_page(run.help_lines, 1);
                 break;
@@ -97,15 +79,9 @@ int choose_answer(int graph_number, const char* keys) {
                 show_topic_summary(summary_on_request);
                 break;
             case key::f9:
-                if (graph_number >= 1 && graph_number <= 19 && !run.graphs_unavailable) {
+                if (has_figure_note(run.header) && !run.graphs_unavailable) {
                     show_graph(graph_number);
                 }
-                break;
-            case key::left:
-                cursor = (cursor + 4) % 5;
-                break;
-            case key::right:
-                cursor = (cursor + 1) % 5;
                 break;
             default:
                 break;

@@ -1,27 +1,15 @@
 #include "tutorial/question_screen.h"
 
 #include <cstdio>
-#include <string>
 
 #include "formats/question_tables.h"
-#include "shared/figure.h"
+#include "shared/answers.h"
+#include "shared/question_screen.h"
 #include "support/attributes.h"
 #include "support/windows.h"
 #include "tutorial/tutorial_run.h"
 
 namespace {
-
-const char* line_at(int k) {
-    return bank_line(tutorial_run.question_buffer.get(), k);
-}
-
-// Writes lines first to first + count - 1 of the question buffer, each ending with its own line
-// feed, so that they follow one another down the window.
-void write_lines(int n, int first, int count, int attribute) {
-    for (int k = first; k < first + count; ++k) {
-        window_puts(n, line_at(k), attribute);
-    }
-}
 
 void count_topic(std::int16_t (&counts)[7], int topic_number) {
     // A header with a topic outside the six counts nowhere rather than beside the table.
@@ -30,41 +18,7 @@ void count_topic(std::int16_t (&counts)[7], int topic_number) {
     }
 }
 
-void write_header_rows() {
-    const RecordHeader& h = tutorial_run.header;
-    char number[16];
-    std::snprintf(number, sizeof number, " %02d ", h.question_number);
-    window_xy(0, 0, 1);
-    window_puts(0, "QUESTION: ", attr::normal);
-    window_xy(0, 0, 11);
-    window_puts(0, number, attr::cyan);
-    window_xy(0, 1, 1);
-    window_puts(0, "STUDENT: ", attr::normal);
-    window_xy(0, 1, 12);
-    window_puts_text(0, tutorial_run.scores.student_name, attr::cyan);
-    window_xy(0, 0, 48);
-    window_puts(0, "TOPIC: ", attr::normal);
-    window_xy(0, 0, 54);
-    window_puts(0, topic_name(h.topic_number), attr::cyan);
-    window_xy(0, 2, 1);
-    window_puts(0, std::string(75, '=').c_str(), attr::normal);
-}
-
-void write_graph_note() {
-    const RecordHeader& h = tutorial_run.header;
-    if (h.graph_number < 1 || h.graph_number > 19) {
-        return;
-    }
-    if (tutorial_run.graphs_unavailable) {
-        window_xy(0, h.text_lines + 4, 26);
-        window_puts(0, " (SEE MANUAL for GRAPH) ", attr::light_magenta);
-    } else {
-        window_xy(0, h.text_lines + 4, 32);
-        window_puts(0, " <F9> GRAPH ", attr::light_magenta);
-    }
-}
-
-void open_hint(int start_line) {
+void open_hint() {
     const RecordHeader& h = tutorial_run.header;
     make_window(3, " HINT ", 19 - h.hint_lines, 1, 20, 77, 1);
     show_window(3);
@@ -74,28 +28,25 @@ void open_hint(int start_line) {
         return;
     }
     window_xy(3, 0, 0);
-    write_lines(3, start_line + h.text_lines + h.solution_lines + 1, h.hint_lines, 13);
+    write_bank_lines(tutorial_run.walk, 3,
+                     tutorial_run.walk.record_line + h.text_lines + h.solution_lines + 1,
+                     h.hint_lines, attr::light_magenta);
 }
 
 }  // namespace
 
-int ask_question(int start_line) {
+int ask_question() {
     TutorialRun& run = tutorial_run;
-    run.header_line = start_line;
-    run.header = read_record_header(line_at(start_line));
+    run.header = current_header(run.walk);
     const RecordHeader& h = run.header;
     run.hint_shown = false;
     run.solution_shown = false;
 
     draw_answer_area();
-    write_header_rows();
+    write_question_header(h, run.scores.student_name);
     count_topic(run.topic_seen, h.topic_number);
-
-    make_window(1, "", 4, 1, h.text_lines + 5, 77, 0);
-    show_window(1);
-    window_xy(1, 0, 0);
-    write_lines(1, start_line + 1, h.text_lines, 3);
-    write_graph_note();
+    open_question_text(run.walk, h);
+    write_figure_note(h, run.graphs_unavailable);
 
     int answer_code = 0;
     for (;;) {
@@ -107,16 +58,14 @@ int ask_question(int start_line) {
             if (run.hint_shown) {
                 close_window(3, 1);
             } else {
-                open_hint(start_line);
+                open_hint();
             }
             run.hint_shown = !run.hint_shown;
             continue;
         }
         answer_code = choice + 1;
         // Stored before anything else, so that Esc or a hang-up from here on keeps it.
-        if (h.question_number >= 1 && h.question_number <= 60) {
-            run.scores.answers[h.question_number - 1] = static_cast<std::int16_t>(answer_code);
-        }
+        store_answer(run.scores, h.question_number, answer_code);
         break;
     }
     if (run.hint_shown) {
@@ -162,5 +111,6 @@ void show_solution(int solution_lines, int my_answer, int correct_answer) {
     }
     window_xy(2, 0, 0);
     // The solution follows the question text in the record.
-    write_lines(2, run.header_line + run.header.text_lines + 1, solution_lines, attribute);
+    write_bank_lines(run.walk, 2, run.walk.record_line + run.header.text_lines + 1, solution_lines,
+                     attribute);
 }

@@ -2,9 +2,9 @@
 // the worked solution.
 #pragma once
 
-// Shows the question whose header is at start_line of the question buffer; returns the answer
-// code 1 to 5 that the student chose, or -99 for Esc in either stage.
-int ask_question(int start_line);
+// Shows the question the walk stands on; returns the answer code 1 to 5 that the student chose,
+// or -99 for Esc in either stage.
+int ask_question();
 
 // The parts of the screen, in the order the question uses them.
 void draw_answer_area();

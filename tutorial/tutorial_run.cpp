@@ -1,7 +1,7 @@
 #include "tutorial/tutorial_run.h"
 
 #include "platform/vpc.h"
-#include "shared/bank_io.h"
+#include "shared/bank_walk.h"
 #include "shared/figure.h"
 #include "shared/help_pages.h"
 #include "shared/score_io.h"
@@ -14,11 +14,6 @@
 TutorialRun tutorial_run;
 
 namespace {
-
-void load_bank_file() {
-    read_bank_file(tutorial_run.question_buffer.get(),
-                   bank_file_names[tutorial_run.bank_file_number], tutorial_run.question_start);
-}
 
 // Every end of a run that keeps its answers: the score file is written once, with the tutorial
 // status, and the program ends.
@@ -35,11 +30,8 @@ void save_on_hangup() {
 void start_up() {
     TutorialRun& run = tutorial_run;
     run.graphs_unavailable = !start_screen(true);
-    for (int i = 0; i < 5; ++i) {
-        run.answer_columns[i] = static_cast<std::int16_t>(7 * i + 2);
-    }
-    run.question_buffer.reset(allocate_question_buffer());
-    run.help_lines = make_help_table("zol_mt.hlp", 50);
+    start_walk(run.walk);
+    run.help_lines = make_help_table("zol_mt.hlp", help_slots);
     run.help_storage.reset(run.help_lines.lines);
     clear_screen();
     vpc::bios_set_cursor(0, 0);
@@ -52,31 +44,10 @@ void start_up() {
     read_scores(run.scores, ScoreRead::whole);
 }
 
-// The first question without an answer code, or 0 when every slot holds one.
-int first_unanswered() {
-    for (int n = 1; n <= 60; ++n) {
-        if (tutorial_run.scores.answers[n - 1] == 0) {
-            return n;
-        }
-    }
-    return 0;
-}
-
 // Moves to the next question of the bank; false when the run has passed its last question.
+// A file that holds fewer than fifteen questions ends the run where its questions end.
 bool next_question() {
-    TutorialRun& run = tutorial_run;
-    ++run.position;
-    if (run.position == 15) {
-        ++run.bank_file_number;
-        if (run.bank_file_number == 5) {
-            return false;
-        }
-        load_bank_file();
-        run.position = 0;
-    }
-    run.start_line = run.question_start[run.position];
-    // A file that holds fewer than fifteen questions ends the run where its questions end.
-    return run.start_line != 0;
+    return walk_forward(tutorial_run.walk) == WalkStep::moved;
 }
 
 }  // namespace
@@ -86,22 +57,19 @@ void tutorial_main() {
     TutorialRun& run = tutorial_run;
     start_up();
 
-    const int n = first_unanswered();
+    const int n = first_unanswered(run.scores);
     if (n == 0) {
         show_topic_summary(summary_nothing_left);
         vpc::terminate(exit_normal);
     }
-    run.bank_file_number = bank_file_of(n);
-    run.position = record_of(n);
-    load_bank_file();
-    run.start_line = run.question_start[run.position];
+    walk_to_question(run.walk, n);
 
     vpc::set_hangup_handler(save_on_hangup);
     show_help_page(run.help_lines, 0);
     // A starting question that its file does not hold leaves nothing to ask.
-    bool more = run.start_line != 0;
+    bool more = run.walk.record_line != 0;
     while (more) {
-        if (ask_question(run.start_line) == -99) {
+        if (ask_question() == -99) {
             end_run();
         }
         more = next_question();

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "formats/help_file.h"
-#include "formats/question_bank.h"
 #include "formats/score_file.h"
+#include "shared/bank_walk.h"
 
 struct TutorialRun {
     ScoreRecord scores;
@@ -16,22 +16,14 @@ struct TutorialRun {
     std::int16_t topic_seen[7] = {};
     std::int16_t topic_correct[7] = {};
 
-    // The columns of window 0 at which the five answer brackets have their insides.
-    std::int16_t answer_columns[5] = {};
-
     bool graphs_unavailable = false;
 
-    int bank_file_number = 0;
-    int position = 0;
-    int start_line = 0;
-    std::int16_t question_start[16] = {};
-    std::unique_ptr<BankLine[]> question_buffer;
+    BankWalk walk;
 
     std::unique_ptr<HelpLine[]> help_storage;
     HelpTable help_lines;
 
     // The question on the screen: its header and the two windows it may have open.
-    int header_line = 0;
     RecordHeader header;
     bool hint_shown = false;
     bool solution_shown = false;

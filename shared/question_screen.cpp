@@ -1,0 +1,80 @@
+#include "shared/question_screen.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "formats/question_tables.h"
+#include "support/attributes.h"
+#include "support/windows.h"
+
+namespace {
+
+constexpr int frame_window = 0;
+constexpr int rule_length = 75;
+constexpr int last_figure_with_note = 19;
+
+void write_at(int row, int col, const char* text, int attribute) {
+    window_xy(frame_window, row, col);
+    window_puts(frame_window, text, attribute);
+}
+
+constexpr int bracket_spacing = 7;
+constexpr int first_bracket_column = 2;
+
+constexpr auto bracket_places = [] {
+    std::array<MarkPlace, most_answer_brackets> places{};
+    for (int k = 0; k < most_answer_brackets; ++k) {
+        places[static_cast<std::size_t>(k)] = {answer_bracket_row,
+                                               first_bracket_column + bracket_spacing * k};
+    }
+    return places;
+}();
+
+}  // namespace
+
+std::span<const MarkPlace> answer_brackets(int count) {
+    return std::span<const MarkPlace>(bracket_places).first(static_cast<std::size_t>(count));
+}
+
+void write_question_header(const RecordHeader& header, const char* student_name) {
+    char number[16];
+    std::snprintf(number, sizeof number, " %02d ", header.question_number);
+    write_at(0, 1, "QUESTION: ", attr::normal);
+    write_at(0, 11, number, attr::cyan);
+    write_at(1, 1, "STUDENT: ", attr::normal);
+    window_xy(frame_window, 1, 12);
+    window_puts_text(frame_window, student_name, attr::cyan);
+    write_at(0, 48, "TOPIC: ", attr::normal);
+    write_at(0, 54, topic_name(header.topic_number), attr::cyan);
+    write_at(2, 1, std::string(rule_length, '=').c_str(), attr::normal);
+}
+
+void write_bank_lines(const BankWalk& walk, int n, int first, int count, int attribute) {
+    for (int k = first; k < first + count; ++k) {
+        window_puts(n, walk_line(walk, k), attribute);
+    }
+}
+
+void open_question_text(const BankWalk& walk, const RecordHeader& header) {
+    make_window(question_text_window, "", 4, 1, header.text_lines + 5, 77, 0);
+    show_window(question_text_window);
+    window_xy(question_text_window, 0, 0);
+    write_bank_lines(walk, question_text_window, walk.record_line + 1, header.text_lines,
+                     attr::cyan);
+}
+
+bool has_figure_note(const RecordHeader& header) {
+    return header.graph_number >= 1 && header.graph_number <= last_figure_with_note;
+}
+
+void write_figure_note(const RecordHeader& header, bool graphs_unavailable) {
+    if (!has_figure_note(header)) {
+        return;
+    }
+    if (graphs_unavailable) {
+        write_at(header.text_lines + 4, 26, " (SEE MANUAL for GRAPH) ", attr::light_magenta);
+    } else {
+        write_at(header.text_lines + 4, 32, " <F9> GRAPH ", attr::light_magenta);
+    }
+}

@@ -1,0 +1,32 @@
+// The question screen the three question programs draw from a record: the header rows in
+// window 0, the question text in window 1 and the note about the figure under it.
+#pragma once
+
+#include <span>
+
+#include "formats/question_bank.h"
+#include "shared/bank_walk.h"
+#include "support/mark_selector.h"
+
+// Window 1 holds the question text; the others are each program's own.
+constexpr int question_text_window = 1;
+
+// Rows 0-2 of window 0: QUESTION and the number, STUDENT and the name, TOPIC, the rule.
+void write_question_header(const RecordHeader& header, const char* student_name);
+
+// Makes and shows window 1 as tall as the text and writes the record's text lines into it.
+void open_question_text(const BankWalk& walk, const RecordHeader& header);
+
+// Writes `count` lines of the loaded file from line `first` on, each with its own line feed.
+void write_bank_lines(const BankWalk& walk, int n, int first, int count, int attribute);
+
+// Questions with a figure (graph numbers 1-19): " <F9> GRAPH " under the text, or where the
+// terminal shows no pictures " (SEE MANUAL for GRAPH) ".
+bool has_figure_note(const RecordHeader& header);
+void write_figure_note(const RecordHeader& header, bool graphs_unavailable);
+
+// The insides of the answer brackets on row 21 of window 0: Test Mode's SKIP and five letters,
+// or the tutorial's five letters, seven columns apart.
+constexpr int answer_bracket_row = 21;
+constexpr int most_answer_brackets = 6;
+std::span<const MarkPlace> answer_brackets(int count);

@@ -1,0 +1,33 @@
+// The X-mark selector: a mark in one of a row of brackets, moved by the space bar and two
+// arrows, chosen by Enter or at once by the place's letter.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+struct MarkPlace {
+    int row;
+    int column;
+};
+
+struct MarkSelector {
+    int window;
+    std::span<const MarkPlace> places;
+    const char* letters;             // the letter of each place, lower case; either case picks it
+    std::uint16_t previous_key;      // key::left or key::up
+    std::uint16_t next_key;          // key::right or key::down
+    bool escape_ends = true;         // otherwise Esc is ignored like any other character
+    void (*before_key)() = nullptr;  // runs before each key is read (the test's clock)
+};
+
+enum class Pick { chosen, escape, other_key };
+
+struct Selection {
+    Pick pick;
+    int place;  // the place chosen, or where the mark stood
+    int key;    // the key for other_key
+};
+
+// Shows the mark at `place` and reads keys until a place is chosen, Esc is pressed or a key
+// the selector does not handle (a function key) comes; the mark is taken off in every case.
+Selection select_mark(const MarkSelector& selector, int place);
