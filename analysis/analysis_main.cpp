@@ -6,13 +6,14 @@
 #include "shared/help_pages.h"
 #include "shared/score_io.h"
 #include "support/check_printer.h"
+#include "support/key_wait.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
 AnalysisRun analysis_run;
 
 void analysis_main() {
-    set_wait_for_space(wait_for_space);
+    set_wait_for_space(wait_for_space_bar);
     start_screen(false);
     // A run starts from nothing; only the help table of an earlier run in this process is
     // given back first.

@@ -6,11 +6,6 @@
 #include "support/check_printer.h"
 #include "support/windows.h"
 
-void wait_for_space() {
-    while ((window_getche(0) & 0xFF) != ' ') {
-    }
-}
-
 void print_report() {
     show_window(9);
     window_xy(9, 1, 7);

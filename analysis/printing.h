@@ -4,6 +4,3 @@
 // Window 9 shows the printing notice; a printer that is not ready gets its message there and
 // nothing is printed. Window 9 is closed again either way.
 void print_report();
-
-// What check_printer waits with here: keys through window 0 until the space bar.
-void wait_for_space();

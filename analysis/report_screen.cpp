@@ -9,6 +9,7 @@
 #include "platform/vpc.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"
+#include "support/key_wait.h"
 #include "support/keys.h"
 #include "support/windows.h"
 
@@ -57,13 +58,8 @@ int show_report() {
                  attr::cyan);
     }
     write_at(22, 0, "<ESC> EXIT :  <F9> PRINT  ", attr::normal);
-    for (;;) {
-        const int key = window_getche(0);
-        if ((key & 0xFF) == 27) {
-            vpc::terminate(exit_normal);
-        }
-        if (key == key::f9) {
-            return 99;
-        }
+    if ((wait_for_key(0, "\x1b", {key::f9}) & 0xFF) == ch::escape) {
+        vpc::terminate(exit_normal);
     }
+    return 99;
 }

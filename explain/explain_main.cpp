@@ -1,6 +1,6 @@
 #include "explain/explain_run.h"
 #include "platform/vpc.h"
-#include "shared/bank_io.h"
+#include "shared/bank_walk.h"
 #include "shared/figure.h"
 #include "shared/help_pages.h"
 #include "shared/score_io.h"
@@ -31,8 +31,8 @@ void make_windows() {
 void start_up() {
     ExplainRun& run = explain_run;
     run.graphs_unavailable = !start_screen(true);
-    run.question_buffer.reset(allocate_question_buffer());
-    run.help = make_help_table("zol_mx.hlp", 50);
+    start_walk(run.walk);
+    run.help = make_help_table("zol_mx.hlp", help_slots);
     run.help_lines.reset(run.help.lines);
     run.walk_direction = move_forward;
     clear_screen();
@@ -63,11 +63,7 @@ void explain_main() {
             close_window(9, 0);
         }
         select_mode();
-        select_start();
-        read_bank_file(run.question_buffer.get(), bank_file_names[run.bank_file],
-                       run.question_start);
-        run.record_index = 0;
-        run.record_line = 3;
+        walk_to(run.walk, select_start(), 0);
         walk();
     }
 }

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "formats/help_file.h"
-#include "formats/question_bank.h"
 #include "formats/score_file.h"
+#include "shared/bank_walk.h"
 
 // review_mode
 constexpr int review_all = 0;
@@ -34,19 +34,14 @@ struct ExplainRun {
     int walk_direction = move_forward;
     int search_correct = 0;
     int search_incorrect = 0;
-    int bank_file = 1;
-    int record_index = 0;
-    int record_line = 3;
     bool no_match = false;
     bool graphs_unavailable = false;
 
-    std::unique_ptr<BankLine[]> question_buffer;
-    std::int16_t question_start[16] = {};
+    BankWalk walk;
     std::unique_ptr<HelpLine[]> help_lines;
     HelpTable help;
 
     // The question on the screen.
-    char header_copy[bank_slot_size] = {};
     RecordHeader header;
     bool solution_shown = false;
 };
@@ -56,9 +51,10 @@ extern ExplainRun explain_run;
 // The program's entry; never returns.
 void explain_main();
 
-// The option selection (window 7): sets review_mode, then bank_file. Esc ends the program.
+// The option selection (window 7): sets review_mode, then gives the bank file 1-4 to start
+// in. Esc ends the program.
 void select_mode();
-void select_start();
+int select_start();
 
 // Shows notice k in window 3; returns 27 for Esc, 32 for Space.
 int status_box(int k);
@@ -66,15 +62,12 @@ int status_box(int k);
 // The walk from the loaded file's first record until an Esc or a search that finds nothing.
 void walk();
 
-// Examines the record whose header is at record_line, shows it if it fits the review mode, and
-// returns the outcome.
-int explain_question(int record_line);
+// Examines the record the walk stands on, shows it if it fits the review mode, and returns the
+// outcome.
+int explain_question();
 
 // The first steps of explain_question: 0 when the question is to be shown, else the outcome.
 int filter_and_search(const RecordHeader& header);
-
-// The answer code stored for question q, 0 for a number outside 1 to 60.
-int answer_of(int question_number);
 
 void show_choices(int correct_answer, int answer_code);
 int question_keys(int graph_number);

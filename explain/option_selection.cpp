@@ -2,6 +2,7 @@
 #include "platform/vpc.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"
+#include "support/key_wait.h"
 #include "support/keys.h"
 #include "support/windows.h"
 
@@ -13,7 +14,7 @@ void write_at(int row, const char* text, int attribute) {
 }
 
 bool is_escape(int key) {
-    return (key & 0xFF) == 27;
+    return (key & 0xFF) == ch::escape;
 }
 
 }  // namespace
@@ -30,37 +31,26 @@ void select_mode() {
         run.walk_direction = move_forward;
     }
     write_at(14, "                 <ESC> EXIT", attr::normal);
-    for (;;) {
-        const int key = window_getche(0);
-        if (is_escape(key)) {
-            vpc::terminate(exit_normal);
-        }
-        if (key == key::f1 || key == key::f3 || key == key::f5) {
-            run.review_mode = key == key::f1   ? review_all
-                              : key == key::f3 ? review_correct
-                                               : review_incorrect;
-            break;
-        }
+    const int key = wait_for_key(0, "\x1b", {key::f1, key::f3, key::f5});
+    if (is_escape(key)) {
+        vpc::terminate(exit_normal);
     }
+    run.review_mode = key == key::f1   ? review_all
+                      : key == key::f3 ? review_correct
+                                       : review_incorrect;
     clear_window(7);
 }
 
-void select_start() {
-    ExplainRun& run = explain_run;
+int select_start() {
     write_at(1, "   <F1>  Start from beginning", attr::normal);
     write_at(4, "   <F3>  Start at Question 16", attr::normal);
     write_at(7, "   <F5>  Start at Question 31", attr::normal);
     write_at(10, "   <F7>  Start at Question 46", attr::normal);
     write_at(14, "                 <ESC> EXIT", attr::normal);
-    for (;;) {
-        const int key = window_getche(0);
-        if (is_escape(key)) {
-            vpc::terminate(exit_normal);
-        }
-        if (key == key::f1 || key == key::f3 || key == key::f5 || key == key::f7) {
-            run.bank_file = key == key::f1 ? 1 : key == key::f3 ? 2 : key == key::f5 ? 3 : 4;
-            break;
-        }
+    const int key = wait_for_key(0, "\x1b", {key::f1, key::f3, key::f5, key::f7});
+    if (is_escape(key)) {
+        vpc::terminate(exit_normal);
     }
     close_window(7, 0);
+    return key == key::f1 ? 1 : key == key::f3 ? 2 : key == key::f5 ? 3 : 4;
 }

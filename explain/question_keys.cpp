@@ -1,18 +1,19 @@
 #include "explain/explain_run.h"
 #include "shared/figure.h"
 #include "shared/help_pages.h"
+#include "support/key_wait.h"
 #include "support/keys.h"
 #include "support/windows.h"
 
 int question_keys(int graph_number) {
     ExplainRun& run = explain_run;
     for (;;) {
-        const int key = window_getche(0);
+        const int key = wait_for_key(0, "\x1b ", {key::f1, key::f3, key::f5, key::f9});
         const int c = key & 0xFF;
-        if (c == 27) {
+        if (c == ch::escape) {
             return outcome_escape;
         }
-        if (c == ' ') {
+        if (c == ch::space) {
             run.walk_direction = move_forward;
             return move_forward;
         }

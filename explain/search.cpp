@@ -1,19 +1,13 @@
 #include "explain/explain_run.h"
+#include "shared/answers.h"
 #include "support/attributes.h"
 #include "support/windows.h"
-
-int answer_of(int question_number) {
-    if (question_number < 1 || question_number > 60) {
-        return 0;
-    }
-    return explain_run.scores.answers[question_number - 1];
-}
 
 int filter_and_search(const RecordHeader& header) {
     ExplainRun& run = explain_run;
     const int q = header.question_number;
     const int k = header.correct_answer;
-    const int s = answer_of(q);
+    const int s = stored_answer(run.scores, q);
     if (run.review_mode != review_all) {
         show_window(9);
         window_xy(9, 15, 29);

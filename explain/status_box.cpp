@@ -1,5 +1,6 @@
 #include "explain/explain_run.h"
 #include "support/attributes.h"
+#include "support/key_wait.h"
 #include "support/windows.h"
 
 namespace {
@@ -19,13 +20,7 @@ int status_box(int k) {
     window_puts(3, notices[k], attr::light_magenta);
     window_xy(3, 5, 0);
     window_puts(3, "     SPACE BAR to CONTINUE :  <ESC> to EXIT", attr::normal);
-    int answer = 0;
-    while (answer == 0) {
-        const int c = window_getche(0) & 0xFF;
-        if (c == 27 || c == 32) {
-            answer = c;
-        }
-    }
+    const int answer = wait_for_key(0, "\x1b ") & 0xFF;
     close_window(3, 0);
     return answer;
 }

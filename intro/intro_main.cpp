@@ -2,6 +2,7 @@
 #include "platform/vpc.h"
 #include "shared/help_pages.h"
 #include "support/exit_status.h"
+#include "support/key_wait.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
@@ -38,14 +39,8 @@ void intro_main() {
 
     for (intro_run.page = 0; intro_run.page < intro_run.page_count;) {
         show_tour_page(intro_run.page);
-        for (;;) {
-            const int c = window_getche(0) & 0xFF;
-            if (c == 27) {
-                end_tour();
-            }
-            if (c == ' ') {
-                break;
-            }
+        if ((wait_for_key(0, "\x1b ") & 0xFF) == ch::escape) {
+            end_tour();
         }
         ++intro_run.page;
     }

@@ -1,12 +1,12 @@
 #include <cstdio>
 
 #include "intro/intro_run.h"
-#include "support/attributes.h"
+#include "shared/help_pages.h"
 #include "support/windows.h"
 
 int count_tour_pages(const HelpTable& table) {
     int pages = 0;
-    while (pages < 9 && help_page_line(table, pages, false) != 0) {
+    while (pages < help_page_limit && help_page_line(table, pages, false) != 0) {
         ++pages;
     }
     return pages;
@@ -18,12 +18,5 @@ void show_tour_page(int p) {
     show_window(4);  // draws the title again over the border
     clear_window(4);
     window_xy(4, 0, 0);
-    const int first = help_page_line(intro_run.help, p, false);
-    const int last = help_page_line(intro_run.help, p, true);
-    for (int k = first; k <= last; ++k) {
-        // A page may name lines the file does not have: they show nothing.
-        if (k >= 1 && k < intro_run.help.slots) {
-            window_puts(4, intro_run.help.lines[k], attr::normal);
-        }
-    }
+    write_help_page(intro_run.help, 4, p);
 }

@@ -2,6 +2,7 @@
 #include "platform/vpc.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"
+#include "support/key_wait.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
@@ -32,14 +33,8 @@ constexpr TitleLine title_lines[9] = {
 void wait_for_start(int row) {
     window_xy(0, row + 1, 0);
     window_puts(0, " <SPACE BAR> START            \n", attr::normal);
-    for (;;) {
-        const int c = window_getche(0) & 0xFF;
-        if (c == 27) {
-            vpc::terminate(exit_left_at_title);
-        }
-        if (c == ' ') {
-            return;
-        }
+    if ((wait_for_key(0, "\x1b ") & 0xFF) == ch::escape) {
+        vpc::terminate(exit_left_at_title);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/vpc.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"
+#include "support/key_wait.h"
 #include "support/windows.h"
 #include "timed_test/timed_test_run.h"
 
@@ -23,11 +24,6 @@ const char* const banners[5] = {
 void write_at(int row, int col, const char* text, int attribute) {
     window_xy(6, row, col);
     window_puts(6, text, attribute);
-}
-
-void wait_for_space_bar() {
-    while ((window_getche(0) & 0xFF) != ' ') {
-    }
 }
 
 }  // namespace
@@ -58,15 +54,9 @@ void show_test_status(int kind, const char* text) {
     }
     if (kind == status_end_of_questions) {
         write_at(5, 7, "<SPACE BAR> REVIEW TEST :  <ESC> EXIT", attr::normal);
-        for (;;) {
-            const int c = window_getche(0) & 0xFF;
-            if (c == 27) {
-                save_test_scores();
-                vpc::terminate(exit_normal);
-            }
-            if (c == ' ') {
-                break;
-            }
+        if ((wait_for_key(0, "\x1b ") & 0xFF) == ch::escape) {
+            save_test_scores();
+            vpc::terminate(exit_normal);
         }
     } else {
         write_at(5, 15, "<SPACE BAR> CONTINUE", attr::normal);

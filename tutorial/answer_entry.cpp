@@ -4,6 +4,7 @@
 #include "shared/help_pages.h"
 #include "shared/question_screen.h"
 #include "support/attributes.h"
+#include "support/key_wait.h"
 #include "support/keys.h"
 #include "support/mark_selector.h"
 #include "support/screen.h"
@@ -97,16 +98,13 @@ int review_answer(int solution_lines, int my_answer, int correct_answer, int gra
     window_xy(0, 22, 0);
     window_puts(0, review_key_bar, attr::normal);
     for (;;) {
-        const int key_code = window_getche(0);
+        const int key_code = wait_for_key(0, "\x1b ", {key::f1, key::f5, key::f8, key::f9});
         const int c = character_of(key_code);
-        if (c != 0) {
-            if (c == 27) {
-                return -99;
-            }
-            if (c == ' ') {
-                return 32;
-            }
-            continue;
+        if (c == ch::escape) {
+            return -99;
+        }
+        if (c == ch::space) {
+            return ch::space;
         }
         switch (key_code) {
             case key::f1:

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "support/attributes.h"
+#include "support/key_wait.h"
 #include "support/windows.h"
 #include "tutorial/tutorial_run.h"
 
@@ -19,11 +20,6 @@ const char* const summary_topic_names[7] = {
     " Plane Geometry        ",
     " Trigonometry          ",
 };
-
-void wait_for_character(char wanted) {
-    while ((window_getche(0) & 0xFF) != wanted) {
-    }
-}
 
 }  // namespace
 
@@ -50,11 +46,11 @@ void show_topic_summary(int kind) {
     if (kind == summary_end_of_run) {
         window_xy(6, 8, 20);
         window_puts(6, "<ESC> EXIT", attr::normal);
-        wait_for_character(27);
+        wait_for_key(0, "\x1b");
     } else {
         window_xy(6, 8, 15);
         window_puts(6, "<SPACE BAR> CONTINUE", attr::normal);
-        wait_for_character(' ');
+        wait_for_space_bar();
     }
     close_window(6, 0);
 }
