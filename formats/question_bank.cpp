@@ -1,5 +1,6 @@
 #include "formats/question_bank.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -138,8 +139,14 @@ std::string dos_line(std::string_view line) {
 
 std::string bank_file_bytes(std::span<const BankRecord> records, std::string_view title) {
     int lengths[records_per_bank] = {};
-    for (std::size_t j = 0; j < records.size() && j < records_per_bank; ++j) {
+    const std::size_t count = std::min(records.size(), std::size_t{records_per_bank});
+    for (std::size_t j = 0; j < count; ++j) {
         lengths[j] = static_cast<int>(records[j].size());
+    }
+    // The readers find a record's end from the next one's start; a file that ends early gives
+    // its last record the length 0, so that the record after it reads as missing.
+    if (count > 0 && count < records_per_bank) {
+        lengths[count - 1] = 0;
     }
     std::string out = dos_line(bank_header_line(lengths)) + dos_line(title);
     for (const BankRecord& record : records) {

@@ -2,7 +2,8 @@
 // file at a time into a buffer of 75-character line slots.
 //
 // Layout of a bank file (DOS text, CR LF):
-//   line 1   the bank header: three blanks, then fifteen "%3d" record lengths in lines
+//   line 1   the bank header: three blanks, then fifteen "%3d" record lengths in lines; a
+//            file of fewer records ends with a record of length 0
 //   line 2   a title, not read
 //   line 3-  the records one after another; a record is its header line (ten "%3d" fields,
 //            see RecordHeader), then text_lines of question, solution_lines of worked
@@ -74,7 +75,8 @@ std::string dos_line(std::string_view line);
 
 // The whole lines of a record (header line first) in one bank file's order.
 using BankRecord = std::span<const std::string>;
-// A bank file of the records, header and title first, every line ending CR LF.
+// A bank file of the records, header and title first, every line ending CR LF. With fewer than
+// fifteen records the last one's length is written 0: that ends the file for the readers.
 std::string bank_file_bytes(std::span<const BankRecord> records, std::string_view title);
 
 // Which bank file and record a question number 1 to 60 lives in.
