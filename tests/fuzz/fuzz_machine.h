@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/headless.h"
@@ -15,13 +16,18 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+// The folder goes when the run ends; a run that crashes leaves it for the test command to clear.
 inline void fuzz_folder() {
-    static bool made = false;
-    if (!made) {
-        char pattern[] = "/tmp/zol-fuzz-XXXXXX";
-        if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0)
+    static std::string made;
+    if (made.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zol-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0)
             std::abort();
-        made = true;
+        made = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
     }
 }
 

@@ -139,13 +139,12 @@ void Journey::SetUp() {
 
 void Journey::start(const std::string& graphics) {
     graphics_ = graphics;
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string command = "cd '" + folder_.path().string() + "' && env ZOL_HOME='" +
                                 home_.string() + "' ZOL_PRINTER='" + printer_.string() +
                                 "' ZOL_GRAPHICS=" + graphics + " TERM=tmux-256color '" +
                                 (prefix_ / "bin/zolmath").string() + "'; echo $? >'" +
                                 status_.string() + "'; exec sleep 3600";
-    terminal_ = std::make_unique<TerminalSession>(name, command);
+    terminal_ = std::make_unique<TerminalSession>(command);
 }
 
 char Journey::letter(int question, int code) const {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -184,18 +185,25 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-TerminalSession::TerminalSession(const std::string& name, const std::string& command)
-    : socket_("zoljourney-" + std::to_string(getpid()) + "-" + name) {
+TerminalSession::TerminalSession(const std::string& command) {
+    // Short, so the socket's path fits however deep the temporary folder is.
+    static int sessions = 0;
+    socket_ = (std::filesystem::temp_directory_path() /
+               ("zolj-" + std::to_string(getpid()) + "-" + std::to_string(++sessions)))
+                  .string();
     command_output(tmux() + " -f /dev/null new-session -d -x 80 -y 25 " + quoted(command));
 }
 
 TerminalSession::~TerminalSession() {
     command_output(tmux() + " kill-server 2>/dev/null");
+    // The server leaves its socket behind when it is killed.
+    std::error_code ignored;
+    std::filesystem::remove(socket_, ignored);
 }
 
 std::string TerminalSession::tmux() const {
     // A test run from inside a tmux must not talk to that one.
-    return std::string("env -u TMUX LC_ALL=C.UTF-8 ") + ZOL_TMUX + " -L " + socket_;
+    return std::string("env -u TMUX LC_ALL=C.UTF-8 ") + ZOL_TMUX + " -S " + quoted(socket_);
 }
 
 void TerminalSession::keys(const std::string& names) {

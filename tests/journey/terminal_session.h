@@ -37,9 +37,9 @@ class TerminalScreen {
 
 class TerminalSession {
   public:
-    // Starts `command` with /bin/sh in a new 80 x 25 pane; `name` makes the server's socket
-    // unique to this test.
-    TerminalSession(const std::string& name, const std::string& command);
+    // Starts `command` with /bin/sh in a new 80 x 25 pane, on a tmux server of its own whose
+    // socket lies in the temporary folder and goes with the session.
+    explicit TerminalSession(const std::string& command);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;

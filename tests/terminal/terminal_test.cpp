@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -25,13 +26,21 @@ std::string run(const std::string& command) {
 
 class Tmux {
   public:
-    explicit Tmux(const std::string& term) : socket_("zolterm" + std::to_string(getpid()) + term) {
+    explicit Tmux(const std::string& term)
+        : socket_((std::filesystem::temp_directory_path() /
+                   ("zolterm" + std::to_string(getpid()) + term))
+                      .string()) {
         run(tmux() + " -f /dev/null new-session -d -x 80 -y 25 'TERM=" + term + " " +
             ZOL_TERMINAL_PROBE + "; sleep 60'");
     }
-    ~Tmux() { run(tmux() + " kill-server 2>/dev/null"); }
+    ~Tmux() {
+        run(tmux() + " kill-server 2>/dev/null");
+        // The server leaves its socket behind when it is killed.
+        std::error_code ignored;
+        std::filesystem::remove(socket_, ignored);
+    }
 
-    std::string tmux() const { return std::string(ZOL_TMUX) + " -L " + socket_; }
+    std::string tmux() const { return std::string(ZOL_TMUX) + " -S '" + socket_ + "'"; }
     void keys(const std::string& names) { run(tmux() + " send-keys " + names); }
     std::string screen(bool colours) {
         return run(tmux() + " capture-pane -p" + (colours ? " -e" : ""));
