@@ -26,17 +26,31 @@ constexpr const char* explanation[10] = {
     "to return to the Menu without changing the score file.\n",
 };
 
-void build_screen() {
+// What a new student reads above the name field.
+constexpr const char* welcome[3] = {
+    "Welcome to ZOL MATH.\n",
+    "\n",
+    "Type your name and press Enter; the Menu comes next.  <ESC> leaves.\n",
+};
+
+// The screen both forms share: window 0 with its title and text, the notice window 9 and the
+// name field, window 1.
+template <int lines>
+void build_frame(const char* title, const char* const (&text)[lines]) {
     clear_screen();
     vpc::bios_set_cursor(0, 0);
-    make_window(0, " ZOL MATH - [Clear Score File] ", 0, 0, 24, 78, 1);
+    make_window(0, title, 0, 0, 24, 78, 1);
     make_window(9, "", 1, 1, 23, 77, 0);
     make_window(1, "", 21, 37, 23, 60, 0);
     show_window(0);
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < lines; ++k) {
         window_xy(0, 5 + k, 8);
-        window_puts(0, explanation[k], attr::cyan);
+        window_puts(0, text[k], attr::cyan);
     }
+}
+
+void build_screen() {
+    build_frame(" ZOL MATH - [Clear Score File] ", explanation);
     window_xy(0, 21, 0);
     window_puts(0, " Clear score file : No[ ]  or  Yes[ ] ", attr::normal);
 }
@@ -48,7 +62,36 @@ void show_notice(const char* text) {
     window_puts(9, text, attr::light_red);
 }
 
+// Shows the name field and reads a name into it; false for Enter on an empty field.
+bool take_name() {
+    setup_run.typed_count = 0;
+    std::memset(setup_run.typed_name, 0, sizeof setup_run.typed_name);
+    show_window(1);
+    window_xy(0, 21, 17);
+    window_puts(0, "Enter Student Name: ", attr::normal);
+    return read_student_name();
+}
+
+void write_fresh_file() {
+    clear_window(0);
+    show_notice("U P D A T I N G");
+    ScoreRecord record = fresh_scores(setup_run.name_to_write);
+    write_scores(record, ScoreStatus::as_set);
+    vpc::terminate(exit_normal);
+}
+
 }  // namespace
+
+void setup_first_use_main() {
+    std::memset(&setup_run, 0, sizeof setup_run);
+    start_screen(false);
+    build_frame(" ZOL MATH - [Student Name] ", welcome);
+    // There is nothing to go back to: Enter on an empty field waits for the name.
+    while (!take_name()) {
+        close_window(1, 0);
+    }
+    write_fresh_file();
+}
 
 void setup_main() {
     std::memset(&setup_run, 0, sizeof setup_run);
@@ -63,12 +106,7 @@ void setup_main() {
         show_notice("C L E A R I N G");
         close_window(9, 0);
 
-        setup_run.typed_count = 0;
-        std::memset(setup_run.typed_name, 0, sizeof setup_run.typed_name);
-        show_window(1);
-        window_xy(0, 21, 17);
-        window_puts(0, "Enter Student Name: ", attr::normal);
-        if (read_student_name()) {
+        if (take_name()) {
             break;
         }
         // Enter on an empty field: the explanation and the question come back.
@@ -77,9 +115,5 @@ void setup_main() {
         close_window(0, 1);
     }
 
-    clear_window(0);
-    show_notice("U P D A T I N G");
-    ScoreRecord record = fresh_scores(setup_run.name_to_write);
-    write_scores(record, ScoreStatus::as_set);
-    vpc::terminate(exit_normal);
+    write_fresh_file();
 }

@@ -13,6 +13,11 @@ extern SetupRun setup_run;
 
 // The whole program; every end is exit status -99 (or 99 after a fatal error).
 void setup_main();
+// The first-use form the launcher starts when there is no score file yet: no clear question,
+// the name field at once; Esc leaves without a file.
+void setup_first_use_main();
+// The argument that asks for the first-use form.
+constexpr const char* first_use_argument = "first-use";
 
 // The No/Yes selector on window 0 row 21: 0 No, 1 Yes.
 int select_no_yes();

@@ -1,5 +1,8 @@
 #include "support/program.h"
 
+#include <cstdio>
+
+#include "platform/folder_lock.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "platform/vpc.h"
@@ -27,6 +30,14 @@ int run_program(vpc::Backend& backend, WindowVariant variant, void (*program_mai
 }
 
 int run_on_terminal(WindowVariant variant, void (*program_main)()) {
+    // Before the terminal is taken, so the line stands on the student's screen as it is.
+    if (vpc::lock_folder() == vpc::FolderLock::in_use) {
+        std::fputs(
+            "ZOL MATH is already running in this folder; go back to that window, or end it "
+            "there first.\n",
+            stderr);
+        return exit_folder_in_use;
+    }
     static vpc::TerminalBackend terminal;
     return run_program(terminal, variant, program_main);
 }

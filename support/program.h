@@ -9,5 +9,7 @@
 // markup state and the wait_for_space routine start afresh with the program's variant.
 int run_program(vpc::Backend& backend, WindowVariant variant, void (*program_main)());
 
-// Runs the program on the user's terminal; returns only through the program's exit.
+// Runs the program on the user's terminal; returns only through the program's exit, or with
+// exit_folder_in_use, before the terminal is touched, when another suite session holds the
+// current folder.
 int run_on_terminal(WindowVariant variant, void (*program_main)());

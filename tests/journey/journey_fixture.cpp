@@ -187,6 +187,16 @@ void Journey::see_anywhere(const std::string& text) {
         << "expected \"" << text << "\" on the screen:" << screen().dump();
 }
 
+void Journey::first_use(const std::string& name) {
+    ASSERT_NO_FATAL_FAILURE(see_anywhere(" ZOL MATH - [Student Name] "));
+    ASSERT_NO_FATAL_FAILURE(see(22, 18, "Enter Student Name: ", 7));
+    EXPECT_TRUE(screen().shows(6, 9, "Welcome to ZOL MATH.", 3)) << screen().dump();
+    EXPECT_FALSE(screen().contains("Clear score file")) << screen().dump();
+    terminal().type(name);
+    ASSERT_NO_FATAL_FAILURE(see(22, 38, name, -1));
+    terminal().keys("Enter");
+}
+
 void Journey::setup_run(const std::string& name) {
     ASSERT_NO_FATAL_FAILURE(see_anywhere(" ZOL MATH - [Clear Score File] "));
     ASSERT_NO_FATAL_FAILURE(see(22, 1, " Clear score file : No[X]  or  Yes[ ] ", -1));

@@ -60,6 +60,9 @@ class Journey : public ::testing::Test {
     // Steps. Each waits until its screen stands complete, checks it and leaves it on screen.
     void see(int r, int c, const std::string& text, int attribute);
     void see_anywhere(const std::string& text);
+    // The name entry as a new student meets it (no score file yet): the name field at once.
+    void first_use(const std::string& name);
+    // The name entry from the menu: the clear question, Yes, then the name.
     void setup_run(const std::string& name);
     void title_screen();
     // The menu for a mode status: its text, the student's name and the brackets of the offered

@@ -1,6 +1,7 @@
 // The student's road from the first start: the name entry, the title screen, the menu, the
 // timed test in two runs and its review, and the menu's status after each.
 
+#include <filesystem>
 #include <string>
 
 #include "tests/journey/journey_fixture.h"
@@ -22,7 +23,7 @@ int clock_seconds(const std::string& shown) {
 
 TEST_F(Journey, FromTheNameEntryThroughTheTimedTestAndItsReview) {
     start();
-    ASSERT_NO_FATAL_FAILURE(setup_run("Pat Lee"));
+    ASSERT_NO_FATAL_FAILURE(first_use("Pat Lee"));
     ASSERT_NO_FATAL_FAILURE(title_screen());
     EXPECT_EQ(score_file(), score_bytes("Pat Lee", 3600, 0, std::string(60, '0')));
     ASSERT_NO_FATAL_FAILURE(menu(0, "Pat Lee"));
@@ -121,6 +122,30 @@ TEST_F(Journey, FromTheNameEntryThroughTheTimedTestAndItsReview) {
         return !launcher_status().empty();
     })) << screen().dump();
     EXPECT_EQ(launcher_status(), "0\n");
+}
+
+// Esc in the first name entry: a cleared screen and one line that names the command to run.
+TEST_F(Journey, ANewStudentWhoEntersNoNameIsToldHowToStartAgain) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(see(22, 18, "Enter Student Name: ", 7));
+    terminal().type("Pa");
+    terminal().keys("Escape");
+    ASSERT_TRUE(terminal().wait_until([&](const TerminalScreen&) {
+        return !launcher_status().empty();
+    })) << screen().dump();
+    EXPECT_EQ(launcher_status(), "0\n");
+    ASSERT_TRUE(terminal().wait_until([&](const TerminalScreen& s) {
+        return s.row(0).rfind("No name was entered", 0) == 0;
+    })) << screen().dump();
+    // The line wraps at the window's edge; nothing else is left on the screen.
+    std::string shown;
+    for (int r = 0; r < 25; ++r)
+        shown += screen().row(r);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, "No name was entered, so ZOL MATH did not start; run " +
+                         (prefix_ / "bin/zolmath").string() + " again to enter your name.")
+        << screen().dump();
+    EXPECT_FALSE(std::filesystem::exists(home_ / "sm_zol.dat"));
 }
 
 }  // namespace
