@@ -185,13 +185,14 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-TerminalSession::TerminalSession(const std::string& command) {
+TerminalSession::TerminalSession(const std::string& command, int columns, int rows) {
     // Short, so the socket's path fits however deep the temporary folder is.
     static int sessions = 0;
     socket_ = (std::filesystem::temp_directory_path() /
                ("zolj-" + std::to_string(getpid()) + "-" + std::to_string(++sessions)))
                   .string();
-    command_output(tmux() + " -f /dev/null new-session -d -x 80 -y 25 " + quoted(command));
+    command_output(tmux() + " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+                   std::to_string(rows) + " " + quoted(command));
 }
 
 TerminalSession::~TerminalSession() {
@@ -199,6 +200,10 @@ TerminalSession::~TerminalSession() {
     // The server leaves its socket behind when it is killed.
     std::error_code ignored;
     std::filesystem::remove(socket_, ignored);
+}
+
+std::string TerminalSession::joined_text() {
+    return command_output(tmux() + " capture-pane -p -J");
 }
 
 std::string TerminalSession::tmux() const {

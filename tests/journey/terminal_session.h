@@ -37,9 +37,9 @@ class TerminalScreen {
 
 class TerminalSession {
   public:
-    // Starts `command` with /bin/sh in a new 80 x 25 pane, on a tmux server of its own whose
-    // socket lies in the temporary folder and goes with the session.
-    explicit TerminalSession(const std::string& command);
+    // Starts `command` with /bin/sh in a new pane (80 x 25 unless told), on a tmux server of
+    // its own whose socket lies in the temporary folder and goes with the session.
+    explicit TerminalSession(const std::string& command, int columns = 80, int rows = 25);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -57,6 +57,8 @@ class TerminalSession {
     bool wait_for(int r, int c, const std::string& text,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
     const TerminalScreen& last() const { return last_; }
+    // The pane's text with lines the window wrapped joined again, trailing blanks dropped.
+    std::string joined_text();
 
   private:
     std::string tmux() const;

@@ -1,94 +1,21 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/common/scratch_folder.h"
+#include "tests/launcher/launcher_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::vector<std::string> lines_of(const std::string& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// An installed tree with the real launcher script and stand-ins for the programs: each writes
-// "name arguments folder" to the log; the name entry writes a score file when the test says so.
-class Launcher : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        prefix = folder.path() / "prefix";
-        fs::create_directories(prefix / "bin");
-        fs::create_directories(prefix / "libexec/zolmath");
-        fs::create_directories(prefix / "share/zolmath");
-        fs::copy_file(LAUNCHER_SCRIPT, prefix / "bin/zolmath");
-        for (const char* name : {"menu", "intro", "zl2_m", "zl2_mx", "zl2_mt", "zol_ms"})
-            stand_in(name, "");
-        stand_in("zm_set",
-                 "[ -n \"${GIVE_NAME:-}\" ] && printf 'Pat\\r\\n' > sm_zol.dat\n"
-                 "exit ${ZM_SET_STATUS:-157}\n");
-        stand_in("menu", "exit ${MENU_STATUS:-157}\n");
-        supply("menu1.hlp", "menu help\r\n");
-        supply("zolm05.dat", "a bank\r\n");
-        log = folder.path() / "programs.log";
-        student = folder.path() / "student";
-        fs::create_directories(student);
-    }
-
-    void stand_in(const std::string& name, const std::string& body) {
-        const fs::path file = prefix / "libexec/zolmath" / name;
-        write_file(file.string(),
-                   "#!/bin/sh\necho \"" + name + " $* $(pwd)\" >> \"$PROGRAMS_LOG\"\n" + body);
-        fs::permissions(file, fs::perms::owner_all);
-    }
-    void supply(const std::string& name, const std::string& bytes) {
-        write_file((prefix / "share/zolmath" / name).string(), bytes);
-    }
-
-    // Runs the launcher with a clean environment: HOME is the student's, plus the settings given.
-    Outcome launch(const std::string& settings, const std::string& arguments = "",
-                   const fs::path& command = {}) {
-        const fs::path out = folder.path() / "out.txt";
-        const fs::path err = folder.path() / "err.txt";
-        const std::string line = "env -i PATH=/usr/bin:/bin HOME='" + student.string() +
-                                 "' PROGRAMS_LOG='" + log.string() + "' " + settings + " '" +
-                                 (command.empty() ? prefix / "bin/zolmath" : command).string() +
-                                 "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() +
-                                 "' </dev/null";
-        const int raw = std::system(line.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_whole_file(out.string()),
-                read_whole_file(err.string())};
-    }
-    std::string zol_home() const { return "ZOL_HOME='" + (folder.path() / "home").string() + "'"; }
-    fs::path home() const { return folder.path() / "home"; }
-
-    ScratchFolder folder;
-    fs::path prefix;
-    fs::path log;
-    fs::path student;
-};
 
 TEST_F(Launcher, HelpAndVersionAnswerAndStartNothing) {
     Outcome help = launch(zol_home(), "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zolmath [--help] [--version]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: zolmath [--help] [--version] [--manual]\n", 0), 0u);
     EXPECT_NE(help.out.find("ZOL_HOME"), std::string::npos);
     EXPECT_NE(help.out.find("~/.local/share}/zolmath"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  " + manual().string() + "\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("3 when the window is smaller than 80 x 25, 4 when ZOL MATH\nis "
+                            "already running in the folder"),
+              std::string::npos)
+        << help.out;
     EXPECT_EQ(help.err, "");
 
     Outcome version = launch(zol_home(), "--version");
@@ -111,7 +38,7 @@ TEST_F(Launcher, TheFirstStartTakesTheNameThenStartsTheMenu) {
     EXPECT_EQ(first.err, "");
     const std::string here = fs::canonical(home()).string();
     EXPECT_EQ(lines_of(log.string()),
-              (std::vector<std::string>{"zm_set exec " + here, "menu exec " + here}));
+              (std::vector<std::string>{"zm_set first-use " + here, "menu exec " + here}));
     EXPECT_EQ(read_whole_file((home() / "menu1.hlp").string()), "menu help\r\n");
     EXPECT_EQ(read_whole_file((home() / "zolm05.dat").string()), "a bank\r\n");
     for (const char* name : {"menu", "intro", "zl2_m", "zl2_mx", "zl2_mt", "zol_ms", "zm_set"}) {
@@ -121,14 +48,31 @@ TEST_F(Launcher, TheFirstStartTakesTheNameThenStartsTheMenu) {
     }
 }
 
-TEST_F(Launcher, DecliningTheNameSaysHowToStartAgain) {
-    Outcome declined = launch(zol_home());
-    EXPECT_EQ(declined.status, 0);
-    EXPECT_EQ(declined.out,
-              "No name was entered, so ZOL MATH did not start; run zolmath again to enter your "
-              "name.\n");
-    EXPECT_EQ(lines_of(log.string()).size(), 1u);  // the name entry only, no menu
-    EXPECT_FALSE(fs::exists(home() / "sm_zol.dat"));
+// The line names the command as the student gave it: the path typed, the bare name the PATH
+// found, or scripts/start, which says so.
+TEST_F(Launcher, DecliningTheNameSaysHowToStartAgainWithTheCommandUsed) {
+    struct Case {
+        std::string settings;
+        fs::path command;
+        std::string named;
+    };
+    const fs::path script = prefix / "bin/zolmath";
+    const Case cases[] = {
+        {"", script, script.string()},
+        {"PATH='" + (prefix / "bin").string() + ":/usr/bin:/bin'", "zolmath", "zolmath"},
+        {"ZOL_START_COMMAND=scripts/start", script, "scripts/start"},
+        {"ZOL_START_COMMAND=../zol/scripts/start", script, "../zol/scripts/start"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(log);
+        Outcome declined = launch(zol_home() + " " + c.settings, "", c.command);
+        EXPECT_EQ(declined.status, 0) << c.named;
+        EXPECT_EQ(declined.out, "No name was entered, so ZOL MATH did not start; run " + c.named +
+                                    " again to enter your name.\n");
+        EXPECT_EQ(declined.err, "");
+        EXPECT_EQ(lines_of(log.string()).size(), 1u);  // the name entry only, no menu
+        EXPECT_FALSE(fs::exists(home() / "sm_zol.dat"));
+    }
 }
 
 TEST_F(Launcher, TheStudentsScoreFileIsNeverReplaced) {
@@ -190,6 +134,80 @@ TEST_F(Launcher, ExitStatuses) {
         EXPECT_EQ(run.out, "") << c.settings;
         EXPECT_EQ(lines_of(log.string()).size(), c.programs_started) << c.settings;
     }
+}
+
+TEST_F(Launcher, WithoutHomeItSaysWhatToSetUnlessAnotherSettingNamesTheFolder) {
+    const std::string no_home =
+        "zolmath: HOME is not set, so there is no folder to work in; set HOME, or ZOL_HOME to "
+        "the folder to use\n";
+    struct Case {
+        std::string settings;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"env -u HOME", 1, no_home},
+        {"HOME=", 1, no_home},
+        {"XDG_DATA_HOME='" + (folder.path() / "xdg").string() + "' env -u HOME", 0, ""},
+        {zol_home() + " env -u HOME", 0, ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(log);
+        Outcome run = launch("GIVE_NAME=1 " + c.settings);
+        EXPECT_EQ(run.status, c.status) << c.settings;
+        EXPECT_EQ(run.err, c.err) << c.settings;
+        EXPECT_EQ(fs::exists(log), c.status == 0) << c.settings;
+    }
+    EXPECT_FALSE(fs::exists(student / ".local"));
+}
+
+// A disk that fills while the data is copied: the launcher says which file and leaves no
+// half-written copy behind. A small tmpfs is the full disk where a mount namespace may be made;
+// elsewhere a file-size limit stops the copy the same way.
+TEST_F(Launcher, AFullDiskWhileCopyingLeavesNoTemporaryFile) {
+    supply("zolm06.dat", std::string(256 * 1024, 'x'));
+    fs::create_directories(home());
+    const bool namespaces = std::system("unshare -rm true 2>/dev/null") == 0;
+    const fs::path script = folder.path() / "small_disk.sh";
+    const fs::path listing = folder.path() / "listing";
+    write_file(script.string(),
+               std::string("home=$1\nshift\n") +
+                   (namespaces ? "mount -t tmpfs -o size=64k tmpfs \"$home\" || exit 125\n"
+                               : "ulimit -f 64; trap '' XFSZ\n") +
+                   "\"$@\"\nstatus=$?\nls -A \"$home\" >'" + listing.string() +
+                   "'\nexit $status\n");
+    const fs::path err = folder.path() / "full.err";
+    const std::string line = std::string(namespaces ? "unshare -rm " : "") + "sh '" +
+                             script.string() + "' '" + home().string() + "' " +
+                             command_line(zol_home()) + " >/dev/null 2>'" + err.string() +
+                             "' </dev/null";
+    const int raw = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    // After cp's own line, which gives the reason.
+    EXPECT_TRUE(read_whole_file(err.string())
+                    .ends_with("\nzolmath: cannot copy zolm06.dat into " + home().string() + "\n"))
+        << read_whole_file(err.string());
+    EXPECT_EQ(lines_of(listing.string()),
+              (std::vector<std::string>{".zolmath.lock", "menu1.hlp", "zolm05.dat"}));
+    EXPECT_FALSE(fs::exists(log));  // nothing started
+}
+
+TEST_F(Launcher, TheManualIsShownWhereItIsInstalled) {
+    Outcome absent = launch(zol_home(), "--manual");
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(absent.out, "");
+    EXPECT_EQ(absent.err,
+              "zolmath: the manual is not installed; it belongs at " + manual().string() + "\n");
+
+    fs::create_directories(manual().parent_path());
+    write_file(manual().string(), "%PDF-1.5\n");
+    Outcome present = launch(zol_home(), "--manual");
+    EXPECT_EQ(present.status, 0);
+    EXPECT_EQ(present.out, manual().string() + "\n");
+    EXPECT_EQ(present.err, "");
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_FALSE(fs::exists(home()));
 }
 
 TEST_F(Launcher, ALinkToTheLauncherFindsTheInstalledTree) {

@@ -1,0 +1,148 @@
+// One suite session a folder, with real launchers and the real programs: a second start in the
+// same folder, by the launcher or a program alone, says so and ends without touching the score
+// file; the lock goes with the session that held it.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "platform/folder_lock.h"
+#include "tests/launcher/launcher_fixture.h"
+#include "tests/robustness/pty_session.h"
+
+namespace {
+
+const std::string score_bytes = "Kim\r\n0420\r\n0420\r\n1\r\n99\r\n" + std::string(60, '3');
+const std::string program_refusal =
+    "ZOL MATH is already running in this folder; go back to that window, or end it there first.\n";
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class Session : public Launcher {
+  protected:
+    void SetUp() override {
+        Launcher::SetUp();
+        fs::create_directories(home());
+        write_file((home() / "sm_zol.dat").string(), score_bytes);
+    }
+    std::string launcher_refusal() const {
+        return "ZOL MATH is already running in " + home().string() +
+               "; go back to that window, or end it there first.\n";
+    }
+    // A real program started by hand in the student's folder, without a terminal; `shell`
+    // comes before the program and `redirections` after it.
+    Outcome program_alone(const char* program, const std::string& shell = "",
+                          const std::string& redirections = "") const {
+        const fs::path err = folder.path() / "program.err";
+        const std::string line = "cd '" + home().string() + "' && " + shell + " '" +
+                                 std::string(program) + "' exec </dev/null >/dev/null 2>'" +
+                                 err.string() + "' " + redirections;
+        const int raw = std::system(line.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", read_whole_file(err.string())};
+    }
+    // Whether some process holds the lock on the student's folder now.
+    bool folder_locked() const {
+        const int fd = open((home() / ".zolmath.lock").c_str(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        close(fd);
+        return !free;
+    }
+    std::string score_file() const { return read_whole_file((home() / "sm_zol.dat").string()); }
+};
+
+TEST_F(Session, ASecondStartInTheFolderEndsAndTheFirstGoesOn) {
+    const fs::path hold = folder.path() / "hold";
+    write_file(hold.string(), "");
+    auto first = std::async(std::launch::async, [&] {
+        return launch(zol_home() + " MENU_HOLD='" + hold.string() + "'", "", {}, "first");
+    });
+    ASSERT_TRUE(eventually([&] { return lines_of(log.string()).size() == 1; }));
+
+    Outcome second = launch(zol_home() + " GIVE_NAME=1", "", {}, "second");
+    EXPECT_EQ(second.status, 4);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, launcher_refusal());
+    for (const char* program : {ZL2_M, ZM_SET, MENU}) {
+        Outcome alone = program_alone(program);
+        EXPECT_EQ(alone.status, 4) << program;
+        EXPECT_EQ(alone.err, program_refusal) << program;
+    }
+    // A descriptor named as the lock counts only when it holds it.
+    struct Pretence {
+        std::string shell;
+        std::string redirections;
+    };
+    for (const Pretence& p :
+         {Pretence{"ZOL_LOCK_FD=0", ""}, Pretence{"ZOL_LOCK_FD=9", "9<.zolmath.lock"},
+          Pretence{"ZOL_LOCK_FD=9x", "9<.zolmath.lock"}}) {
+        Outcome alone = program_alone(ZL2_M, p.shell, p.redirections);
+        EXPECT_EQ(alone.status, 4) << p.shell << " " << p.redirections;
+        EXPECT_EQ(alone.err, program_refusal) << p.shell;
+    }
+    EXPECT_EQ(lines_of(log.string()).size(), 1u);  // only the first session's menu
+    EXPECT_EQ(score_file(), score_bytes);
+
+    fs::remove(hold);
+    const Outcome ended = first.get();
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_FALSE(folder_locked());
+    Outcome again = launch(zol_home(), "", {}, "again");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(lines_of(log.string()).size(), 2u);
+}
+
+TEST_F(Session, AProgramStartedAloneHoldsTheFolderUntilItEnds) {
+    {
+        PtySession name_entry(home(), ZM_SET);
+        ASSERT_TRUE(name_entry.started());
+        ASSERT_TRUE(eventually([&] {
+            name_entry.pump(5);
+            return folder_locked();
+        }));
+        Outcome launcher = launch(zol_home());
+        EXPECT_EQ(launcher.status, 4);
+        EXPECT_EQ(launcher.err, launcher_refusal());
+        Outcome other = program_alone(ZL2_MX);
+        EXPECT_EQ(other.status, 4);
+        EXPECT_EQ(other.err, program_refusal);
+        EXPECT_FALSE(fs::exists(log));
+        EXPECT_EQ(score_file(), score_bytes);
+        // Killed, as a closed window or a crash ends it: the lock goes with the process.
+        name_entry.kill(SIGKILL);
+        EXPECT_NE(name_entry.wait_exit(10000), -1);
+    }
+    Outcome after = launch(zol_home());
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(lines_of(log.string()).size(), 1u);
+}
+
+// The menu started by hand takes the lock itself; the programs it starts run under it.
+TEST_F(Session, AProgramsOwnLockPassesToTheProgramsItStarts) {
+    fs::current_path(home());
+    ASSERT_EQ(vpc::lock_folder(), vpc::FolderLock::held);
+    ASSERT_NE(std::getenv(vpc::folder_lock_variable), nullptr);
+    EXPECT_EQ(launch(zol_home()).status, 4);
+    {
+        PtySession child(home(), ZM_SET);  // inherits the variable and the descriptor
+        EXPECT_TRUE(child.wait_for("Clear Score File", 10000)) << child.output();
+    }
+    EXPECT_EQ(program_alone(ZL2_MX, "env -u ZOL_LOCK_FD").status, 4);
+    EXPECT_EQ(score_file(), score_bytes);
+}
+
+}  // namespace
