@@ -144,7 +144,7 @@ void Journey::start(const std::string& graphics) {
                                 "' ZOL_GRAPHICS=" + graphics + " TERM=tmux-256color '" +
                                 (prefix_ / "bin/zolmath").string() + "'; echo $? >'" +
                                 status_.string() + "'; exec sleep 3600";
-    terminal_ = std::make_unique<TerminalSession>(command);
+    terminal_ = std::make_unique<TerminalSession>("journey", command);
 }
 
 char Journey::letter(int question, int code) const {

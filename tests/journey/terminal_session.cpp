@@ -185,12 +185,14 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-TerminalSession::TerminalSession(const std::string& command, int columns, int rows) {
+TerminalSession::TerminalSession(const std::string& name, const std::string& command, int columns,
+                                 int rows) {
     // Short, so the socket's path fits however deep the temporary folder is.
     static int sessions = 0;
-    socket_ = (std::filesystem::temp_directory_path() /
-               ("zolj-" + std::to_string(getpid()) + "-" + std::to_string(++sessions)))
-                  .string();
+    socket_ =
+        (std::filesystem::temp_directory_path() /
+         (name.substr(0, 16) + "-" + std::to_string(getpid()) + "-" + std::to_string(++sessions)))
+            .string();
     command_output(tmux() + " -f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
                    std::to_string(rows) + " " + quoted(command));
 }

@@ -38,8 +38,10 @@ class TerminalScreen {
 class TerminalSession {
   public:
     // Starts `command` with /bin/sh in a new pane (80 x 25 unless told), on a tmux server of
-    // its own whose socket lies in the temporary folder and goes with the session.
-    explicit TerminalSession(const std::string& command, int columns = 80, int rows = 25);
+    // its own whose socket lies in the temporary folder and goes with the session; `name`
+    // begins the socket's name.
+    TerminalSession(const std::string& name, const std::string& command, int columns = 80,
+                    int rows = 25);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;

@@ -245,6 +245,12 @@ TEST_F(Launcher, TheInstallRulesLayOutTheSuite) {
     EXPECT_FALSE(fs::exists(target / "share/zolmath/questions"));
     EXPECT_FALSE(fs::exists(target / "share/zolmath/figures"));
     EXPECT_FALSE(fs::exists(target / "share/zolmath/sm_zol.dat"));
+    // The launcher names the manual where the install put it.
+    const fs::path manual_path = fs::canonical(target) / "share/doc/zolmath/zolmath-manual.pdf";
+    EXPECT_TRUE(fs::is_regular_file(manual_path));
+    Outcome shown = launch(zol_home(), "--manual", target / "bin/zolmath");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, manual_path.string() + "\n");
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST_F(Launcher, AWindowSmallerThan80By25IsRefusedBeforeAnythingStarts) {
         fs::remove(status);
         fs::remove(log);
         fs::remove_all(home());
-        TerminalSession pane(command_line(zol_home() + " GIVE_NAME=1 TERM=tmux-256color") +
+        TerminalSession pane("window",
+                             command_line(zol_home() + " GIVE_NAME=1 TERM=tmux-256color") +
                                  "; echo $? >'" + status.string() + "'; exec sleep 60",
                              c.columns, c.rows);
         ASSERT_TRUE(pane.wait_until(
