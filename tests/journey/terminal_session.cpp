@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/process_tree.h"
+
 namespace {
 
 // ANSI colour numbers put red and blue the other way round from the PC's.
@@ -198,7 +200,10 @@ TerminalSession::TerminalSession(const std::string& name, const std::string& com
 }
 
 TerminalSession::~TerminalSession() {
-    command_output(tmux() + " kill-server 2>/dev/null");
+    // The server and every program in its panes end with it, even one that outlives the hang-up.
+    const std::string server = command_output(tmux() + " display-message -p '#{pid}' 2>/dev/null");
+    end_process_tree(std::atoi(server.c_str()),
+                     [&] { command_output(tmux() + " kill-server 2>/dev/null"); });
     // The server leaves its socket behind when it is killed.
     std::error_code ignored;
     std::filesystem::remove(socket_, ignored);

@@ -71,6 +71,14 @@ TEST_F(Session, ASecondStartInTheFolderEndsAndTheFirstGoesOn) {
     auto first = std::async(std::launch::async, [&] {
         return launch(zol_home() + " MENU_HOLD='" + hold.string() + "'", "", {}, "first");
     });
+    // Should a check end the test early, the first session is let go before it is waited for.
+    struct LetGo {
+        fs::path hold;
+        ~LetGo() {
+            std::error_code ignored;
+            fs::remove(hold, ignored);
+        }
+    } let_go{hold};
     ASSERT_TRUE(eventually([&] { return lines_of(log.string()).size() == 1; }));
 
     Outcome second = launch(zol_home() + " GIVE_NAME=1", "", {}, "second");

@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "tests/common/process_tree.h"
 
 namespace {
 
@@ -34,7 +37,10 @@ class Tmux {
             ZOL_TERMINAL_PROBE + "; sleep 60'");
     }
     ~Tmux() {
-        run(tmux() + " kill-server 2>/dev/null");
+        // The probe ends with the server even when it outlives the hang-up.
+        const std::string server = run(tmux() + " display-message -p '#{pid}' 2>/dev/null");
+        end_process_tree(std::atoi(server.c_str()),
+                         [&] { run(tmux() + " kill-server 2>/dev/null"); });
         // The server leaves its socket behind when it is killed.
         std::error_code ignored;
         std::filesystem::remove(socket_, ignored);
