@@ -244,6 +244,10 @@ TerminalScreen TerminalSession::screen() {
     return TerminalScreen::parse(command_output(tmux() + " capture-pane -p -e"));
 }
 
+TerminalScreen TerminalSession::whole_screen() {
+    return TerminalScreen::parse(command_output(tmux() + " capture-pane -p -e -N"));
+}
+
 bool TerminalSession::wait_until(const std::function<bool(const TerminalScreen&)>& condition,
                                  std::chrono::milliseconds timeout) {
     // A screen counts once two captures in a row agree, so a repaint caught half-way through

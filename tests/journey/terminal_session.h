@@ -51,6 +51,8 @@ class TerminalSession {
     void type(const std::string& text);
 
     TerminalScreen screen();
+    // The screen with the blanks at the ends of its rows in their own colours too.
+    TerminalScreen whole_screen();
     // Polls the screen until the condition holds; false after the timeout. `last()` is the
     // screen looked at last, for the checks and the failure message.
     bool wait_until(const std::function<bool(const TerminalScreen&)>& condition,

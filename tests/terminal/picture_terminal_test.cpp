@@ -2,7 +2,9 @@
 // of the Linux console and of a monochrome one, "g" shows a figure, the space bar ends it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/journey/terminal_session.h"
 
@@ -63,6 +65,33 @@ TEST(PicturesInATerminal, EachTerminalGetsTheGlyphsItsFontHas) {
         tmux.keys("Space");
         EXPECT_TRUE(tmux.wait_for(4, 2, "press keys")) << tmux.last().dump();
         EXPECT_TRUE(tmux.last().contains("PROBE")) << tmux.last().dump();
+    }
+}
+
+// With pixels (which tmux does not show) the cells around and behind the picture are its
+// background colour, as in the cell views, not the terminal's own with a picture in a corner.
+TEST(PicturesInATerminal, ThePictureBackgroundFillsTheScreenWithPixelsToo) {
+    for (const char* way : {"sixel", "kitty"}) {
+        SCOPED_TRACE(way);
+        TerminalSession tmux(std::string("background-") + way,
+                             std::string("cd '") + ZOL_DATA_DIR + "' && env ZOL_GRAPHICS=" + way +
+                                 " TERM=tmux-256color LANG=C.UTF-8 '" + ZOL_TERMINAL_PROBE +
+                                 "'; sleep 60");
+        ASSERT_TRUE(tmux.wait_for(4, 2, "press keys")) << tmux.last().dump();
+        tmux.type("b");
+        int blue = 0;
+        for (int tries = 0; tries < 100 && blue < 2000; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const TerminalScreen screen = tmux.whole_screen();
+            blue = 0;
+            for (int r = 0; r < 25; ++r) {
+                for (int c = 0; c < 80; ++c)
+                    blue += screen.attribute(r, c) >> 4 == 1 && screen.text(r, c, 1) == " ";
+            }
+        }
+        EXPECT_EQ(blue, 2000) << tmux.whole_screen().dump();
+        tmux.keys("Space");
+        EXPECT_TRUE(tmux.wait_for(4, 2, "press keys")) << tmux.last().dump();
     }
 }
 

@@ -1,8 +1,10 @@
 // A small program on the terminal backend for the terminal test: a bordered, titled window
 // with reverse, accent and coloured text and the box and symbol glyphs, then one line per key
-// with its code, until "q"; "g" shows the picture "zolm01.g2" of the current folder.
+// with its code, until "q"; "g" shows the picture "zolm01.g2" of the current folder, "b" a
+// picture on a blue background as the menu's logo stands.
 #include <cstdio>
 
+#include "platform/cga.h"
 #include "platform/terminal.h"
 #include "platform/vpc.h"
 #include "shared/figure.h"
@@ -11,6 +13,8 @@
 #include "support/windows.h"
 
 namespace {
+
+constexpr int picture_background = 1;  // blue
 
 void probe_main() {
     const bool graphics = start_screen(true);
@@ -36,6 +40,17 @@ void probe_main() {
         }
         if ((key & 0xFF) == 'g' && graphics) {
             load_graph("zolm01.g2", 1, 8, GraphProgram::explanation);
+            continue;
+        }
+        if ((key & 0xFF) == 'b' && graphics) {
+            vpc::bios_set_mode(video_mode::graphics);
+            vpc::bios_set_background(picture_background);
+            for (int x = 100; x < 220; ++x)
+                vpc::cga_set_pixel(vpc::video_segment(vpc::colour_segment), x, 100, 3);
+            vpc::bios_set_cursor(23, 1);
+            vpc::dos_write("ON BLUE");
+            vpc::bios_read_key();
+            vpc::bios_set_mode(video_mode::text_colour);
             continue;
         }
         char text[16];
