@@ -1,5 +1,7 @@
 #include "formats/graph_records.h"
 
+#include <algorithm>
+
 #include "platform/cga.h"
 
 namespace {
@@ -10,6 +12,21 @@ const char* const graph_names[last_graph_number + 1] = {
     "4",         "5",         "6",         "7",         "8",         "9",         "0",
     "zolm21.g2", "zolm22.g2", "zolm23.g2", "zolm24.g2",
 };
+
+constexpr std::size_t label_start = 0x8000;
+constexpr std::size_t label_character = 0xC000;
+constexpr std::size_t label_colour_step = 512;  // x needs 9 bits
+constexpr int label_colours = 4;
+
+std::size_t record_offset(const std::uint8_t* record) {
+    return static_cast<std::size_t>(record[0]) | static_cast<std::size_t>(record[1]) << 8;
+}
+
+void append_record(std::vector<std::uint8_t>& records, std::size_t offset, std::uint8_t value) {
+    records.push_back(static_cast<std::uint8_t>(offset & 0xFF));
+    records.push_back(static_cast<std::uint8_t>(offset >> 8));
+    records.push_back(value);
+}
 
 }  // namespace
 
@@ -27,8 +44,7 @@ void apply_graph_records(const std::uint8_t* data, std::size_t size, std::uint8_
     }
     for (std::size_t r = 0; r < records; ++r) {
         const std::uint8_t* record = data + r * graph_record_size;
-        const std::size_t offset =
-            static_cast<std::size_t>(record[0]) | static_cast<std::size_t>(record[1]) << 8;
+        const std::size_t offset = record_offset(record);
         if (offset < vpc::cga_buffer_size) {
             cga_buffer[offset] = record[2];
         }
@@ -39,10 +55,46 @@ std::vector<std::uint8_t> make_graph_records(const std::uint8_t* cga_buffer) {
     std::vector<std::uint8_t> records;
     for (std::size_t offset = 0; offset < vpc::cga_buffer_size; ++offset) {
         if (cga_buffer[offset] != 0) {
-            records.push_back(static_cast<std::uint8_t>(offset & 0xFF));
-            records.push_back(static_cast<std::uint8_t>(offset >> 8));
-            records.push_back(cga_buffer[offset]);
+            append_record(records, offset, cga_buffer[offset]);
         }
     }
     return records;
+}
+
+std::vector<GraphLabel> read_graph_labels(const std::uint8_t* data, std::size_t size) {
+    std::vector<GraphLabel> labels;
+    const std::size_t records = std::min(size / graph_record_size, graph_record_limit);
+    bool open = false;
+    for (std::size_t r = 0; r < records; ++r) {
+        const std::uint8_t* record = data + r * graph_record_size;
+        const std::size_t offset = record_offset(record);
+        if (offset >= label_start && offset < label_start + label_colours * label_colour_step) {
+            if (open && labels.back().text.empty()) {
+                labels.pop_back();
+            }
+            const std::size_t field = offset - label_start;
+            labels.push_back({static_cast<int>(field % label_colour_step), record[2],
+                              static_cast<int>(field / label_colour_step), ""});
+            open = true;
+        } else if (offset == label_character && open) {
+            labels.back().text += static_cast<char>(record[2]);
+        }
+    }
+    if (open && labels.back().text.empty()) {
+        labels.pop_back();
+    }
+    return labels;
+}
+
+void append_graph_labels(const std::vector<GraphLabel>& labels,
+                         std::vector<std::uint8_t>& records) {
+    for (const GraphLabel& label : labels) {
+        append_record(records,
+                      label_start + static_cast<std::size_t>(label.colour) * label_colour_step +
+                          static_cast<std::size_t>(label.x),
+                      static_cast<std::uint8_t>(label.y));
+        for (char c : label.text) {
+            append_record(records, label_character, static_cast<std::uint8_t>(c));
+        }
+    }
 }

@@ -1,9 +1,16 @@
 // The records of a graph picture file: 3 bytes each, a 16-bit offset into the mode-4 video
 // buffer (low byte first) and the byte to store there. The file has no header and no count.
+//
+// Lettering drawn into the picture (an axis name, a length) is kept as text too, so that a
+// display showing the picture as characters can show it as characters: after the pixel
+// records, records at offsets beyond the 16 KB buffer, which readers of pixels skip:
+//   offset 0x8000 + 512 * colour + x, byte y    a label's top-left pixel and colour
+//   offset 0xC000, byte c                        the label's next character
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The most records a picture file may use; 16000 records can set every visible byte.
@@ -24,3 +31,20 @@ void apply_graph_records(const std::uint8_t* data, std::size_t size, std::uint8_
 // The records that draw `cga_buffer` on a freshly cleared mode-4 screen: one for every byte
 // that is not 0, in offset order.
 std::vector<std::uint8_t> make_graph_records(const std::uint8_t* cga_buffer);
+
+// A label: the text whose 8 x 8 characters the pixels show from (x, y) on, in colour 1-3.
+struct GraphLabel {
+    int x = 0;
+    int y = 0;
+    int colour = 3;
+    std::string text;
+
+    bool operator==(const GraphLabel&) const = default;
+};
+
+// The labels among the records of `data`, within the same record limit as the pixels. A
+// character before any label start is skipped, and so is a label without characters.
+std::vector<GraphLabel> read_graph_labels(const std::uint8_t* data, std::size_t size);
+
+// Appends the records of the labels (x 0-319, y 0-199, colour 0-3) after `records`.
+void append_graph_labels(const std::vector<GraphLabel>& labels, std::vector<std::uint8_t>& records);

@@ -5,9 +5,19 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vpc {
+
+// Lettering that a mode-4 picture has in its pixels from (x, y) on, in picture colour 1-3.
+struct PictureLabel {
+    int x = 0;
+    int y = 0;
+    int colour = 3;
+    std::string text;
+};
 
 // The machine's state. Video memory covers B000:0000 to B000:FFFF; the text screen of mode 7
 // starts at offset 0, that of modes 2 and 3 and the mode-4 buffer at offset 0x8000 (B800:0000).
@@ -24,6 +34,8 @@ struct Machine {
     // In mode 4, the characters the teletype has drawn, by 40 x 25 text cell (0: none), so that
     // a display without pixels can still show them as text.
     std::array<std::uint8_t, 1000> graphics_text{};
+    // In mode 4, the picture's lettering as the program said it drew it, for the same displays.
+    std::vector<PictureLabel> picture_labels;
 
     const std::uint8_t* text_page() const { return video_ram.data() + (mode == 7 ? 0 : 0x8000); }
     const std::uint8_t* cga_buffer() const { return video_ram.data() + 0x8000; }

@@ -21,6 +21,7 @@ void clear_for_mode(int mode) {
     if (mode == 4 || mode == 5 || mode == 6) {
         std::memset(the_machine.video_ram.data() + 0x8000, 0, 0x4000);
         the_machine.graphics_text.fill(0);
+        the_machine.picture_labels.clear();
         return;
     }
     std::uint8_t* page = the_machine.video_ram.data() + (mode == 7 ? 0 : 0x8000);
@@ -112,6 +113,10 @@ void bios_set_background(int colour) {
 
 void bios_teletype(char c) {
     teletype_output(the_machine, static_cast<std::uint8_t>(c));
+}
+
+void label_picture(int x, int y, int colour, std::string_view text) {
+    the_machine.picture_labels.push_back({x, y, colour & 3, std::string(text)});
 }
 
 bool graphics_available() {

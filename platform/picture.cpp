@@ -6,6 +6,7 @@
 
 #include "platform/cga.h"
 #include "platform/cp437.h"
+#include "platform/font8x8.h"
 
 namespace vpc {
 
@@ -35,6 +36,8 @@ constexpr int screen_columns = 80;
 constexpr int text_columns = 40;  // of the picture's own text, 8 pixels each
 constexpr int cell_pixels_wide = cga_width / screen_columns;
 constexpr int cell_pixels_high = cga_height / screen_rows;
+
+constexpr int glyph_size = 8;  // of the 8 x 8 font the picture's lettering is drawn in
 
 constexpr char32_t full_block = U'\u2588';
 constexpr char32_t upper_half_block = U'\u2580';
@@ -155,6 +158,48 @@ std::string stretched_part(std::string_view part) {
            ">|";
 }
 
+// The pixels with the lettering the program said it drew taken out, so no dots are left of it.
+std::array<std::uint8_t, cga_buffer_size> without_labels(const Machine& machine) {
+    std::array<std::uint8_t, cga_buffer_size> cga{};
+    std::copy_n(machine.cga_buffer(), cga_buffer_size, cga.begin());
+    for (const PictureLabel& label : machine.picture_labels) {
+        for (std::size_t i = 0; i < label.text.size(); ++i) {
+            const std::uint8_t* glyph = font8x8_glyph(static_cast<unsigned char>(label.text[i]));
+            for (int gy = 0; gy < glyph_size; ++gy) {
+                for (int gx = 0; gx < glyph_size; ++gx) {
+                    const int x = label.x + glyph_size * static_cast<int>(i) + gx;
+                    const int y = label.y + gy;
+                    const bool ink = (glyph[gy] & (0x80 >> gx)) != 0;
+                    if (ink && x >= 0 && x < cga_width && y >= 0 && y < cga_height &&
+                        cga_get_pixel(cga.data(), x, y) == label.colour)
+                        cga_set_pixel(cga.data(), x, y, 0);
+                }
+            }
+        }
+    }
+    return cga;
+}
+
+// The picture's lettering as text, from the cell nearest its first character's left edge, in
+// the row that holds most of its height.
+void place_labels(const Machine& machine, const std::array<int, 4>& colours,
+                  std::array<SymbolCell, 2000>& cells) {
+    for (const PictureLabel& label : machine.picture_labels) {
+        const int row = (label.y + cell_pixels_high / 2) / cell_pixels_high;
+        const auto length = static_cast<int>(label.text.size());
+        const int column =
+            std::min((label.x + cell_pixels_wide / 2) / cell_pixels_wide, screen_columns - length);
+        if (row < 0 || row >= screen_rows || column < 0)
+            continue;
+        for (int i = 0; i < length; ++i) {
+            cells[static_cast<std::size_t>(row * screen_columns + column + i)] = {
+                cp437_to_unicode(
+                    static_cast<std::uint8_t>(label.text[static_cast<std::size_t>(i)])),
+                colours[static_cast<std::size_t>(label.colour & 3)], colours[0]};
+        }
+    }
+}
+
 // The teletype's text over the cells: the glyph pixels under it give way to the characters.
 void place_text(const Machine& machine, const std::array<int, 4>& colours,
                 std::array<SymbolCell, 2000>& cells) {
@@ -252,7 +297,8 @@ std::vector<std::uint8_t> mode4_indices(const Machine& machine, const PicturePla
 
 std::array<SymbolCell, 2000> mode4_cells(const Machine& machine, CellPattern pattern) {
     const std::array<int, 4> colours = mode4_pc_colours(machine.background);
-    const std::uint8_t* cga = machine.cga_buffer();
+    const auto pixels = without_labels(machine);
+    const std::uint8_t* cga = pixels.data();
     std::array<SymbolCell, 2000> cells;
     for (int row = 0; row < screen_rows; ++row) {
         for (int column = 0; column < screen_columns; ++column) {
@@ -270,6 +316,7 @@ std::array<SymbolCell, 2000> mode4_cells(const Machine& machine, CellPattern pat
             }
         }
     }
+    place_labels(machine, colours, cells);
     place_text(machine, colours, cells);
     return cells;
 }

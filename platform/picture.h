@@ -63,7 +63,9 @@ enum class CellPattern {
 
 // The picture on 80 x 25 cells. The teletype's text stands as readable text: each part of a
 // line set off from the rest by two or more blanks starts at twice the column it began at in
-// the 40-column picture, so each label stays by what it names.
+// the 40-column picture, so each label stays by what it names. The lettering the program said
+// the pixels hold (`Machine::picture_labels`) stands as text where its pixels begin, its dots
+// taken out.
 std::array<SymbolCell, 2000> mode4_cells(const Machine& machine, CellPattern pattern);
 
 }  // namespace vpc

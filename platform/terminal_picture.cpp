@@ -117,6 +117,10 @@ void TerminalBackend::draw_picture(const Machine& machine) {
     std::vector<std::uint8_t> snapshot(machine.cga_buffer(), machine.cga_buffer() + 0x4000);
     snapshot.insert(snapshot.end(), machine.graphics_text.begin(), machine.graphics_text.end());
     snapshot.push_back(static_cast<std::uint8_t>(machine.background));
+    for (const PictureLabel& label : machine.picture_labels) {
+        snapshot.insert(snapshot.end(), label.text.begin(), label.text.end());
+        snapshot.push_back(0);
+    }
     if (!full_redraw_ && snapshot == shown_picture_) {
         return;
     }

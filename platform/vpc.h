@@ -35,6 +35,10 @@ void bios_scroll_up(int lines, int top, int left, int bottom, int right, std::ui
 void bios_set_background(int colour);
 void bios_teletype(char c);
 
+// Says that the mode-4 picture shows `text` in the 8 x 8 font from pixel (x, y) on, so that a
+// display showing the picture as characters can show that text as text. Cleared with the mode.
+void label_picture(int x, int y, int colour, std::string_view text);
+
 // The graphics probe: can this display show mode 4 at all?
 bool graphics_available();
 

@@ -58,6 +58,8 @@ void load_graph(const char* file_name, int graph_number, int question_number,
     const std::size_t size = std::fread(data.data(), 1, data.size(), file);
     std::fclose(file);
     apply_graph_records(data.data(), size, vpc::video_segment(vpc::colour_segment));
+    for (const GraphLabel& label : read_graph_labels(data.data(), size))
+        vpc::label_picture(label.x, label.y, label.colour, label.text);
     show_graph_captions(graph_number, question_number, program);
     wait_graph_space(program);
     vpc::bios_set_mode(text_mode);

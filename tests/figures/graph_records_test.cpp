@@ -148,4 +148,34 @@ TEST(MakeGraphRecords, RecordsLoadBackIntoTheSamePicture) {
     EXPECT_EQ(loaded, picture);
 }
 
+// Lettering kept as text follows the pixels in records beyond the buffer: readers of pixels
+// draw the same picture with or without it, and the labels read back whole.
+TEST(GraphLabels, FollowThePixelsAndAreSkippedByReadersOfPixels) {
+    Bytes picture(vpc::cga_buffer_size, 0);
+    picture[0x0100] = 0xC0;
+    Bytes records = make_graph_records(picture.data());
+    const Bytes pixels_only = records;
+    const std::vector<GraphLabel> labels{{319, 199, 3, "x"}, {0, 0, 1, "3-4-5"}, {188, 72, 2, "4"}};
+    append_graph_labels(labels, records);
+    EXPECT_EQ(records.size(), pixels_only.size() + 3 * (2 + 1 + 5 + 1 + 1));
+    EXPECT_EQ(read_graph_labels(records.data(), records.size()), labels);
+    Bytes loaded(vpc::cga_buffer_size, 0);
+    apply_graph_records(records.data(), records.size(), loaded.data());
+    EXPECT_EQ(loaded, picture);
+    EXPECT_TRUE(read_graph_labels(pixels_only.data(), pixels_only.size()).empty());
+}
+
+TEST(GraphLabels, StrayAndEmptyLabelRecordsAreSkipped) {
+    Bytes data;
+    add_record(data, 0xC000, 'a');                // a character before any label
+    add_record(data, 0x8000 + 3 * 512 + 10, 20);  // a label without characters
+    add_record(data, 0x8000 + 512 + 300, 199);
+    add_record(data, 0xC000, 'y');
+    add_record(data, 0xC000, '\xFD');       // code page 437 bytes stay as they are
+    add_record(data, 0x8000 + 2 * 512, 5);  // a last label without characters
+    data.push_back(0x00);                   // and a partial record
+    const std::vector<GraphLabel> expected{{300, 199, 1, "y\xFD"}};
+    EXPECT_EQ(read_graph_labels(data.data(), data.size()), expected);
+}
+
 }  // namespace

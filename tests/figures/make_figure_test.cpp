@@ -123,6 +123,17 @@ TEST_F(MakeFigure, CommentsAreSkippedButAHashInsideQuotesIsText) {
     EXPECT_GT(text_pixels, 8);  // the glyph of '#', drawn
 }
 
+// Lettering is drawn and kept as a label after the pixels; black lettering, which erases, is not.
+TEST_F(MakeFigure, TextIsKeptAsALabelToo) {
+    ASSERT_TRUE(
+        compile("text 299 83 white \"x\"\ntext c2 r3+1 cyan \"3-4\"\n"
+                "text 10 150 black \"no\"\n"));
+    const std::vector<std::uint8_t> records = read_bytes("figure.g2");
+    const std::vector<GraphLabel> expected{{299, 83, 3, "x"}, {16, 25, 1, "3-4"}};
+    EXPECT_EQ(read_graph_labels(records.data(), records.size()), expected);
+    EXPECT_GT(inked(), 10);
+}
+
 TEST_F(MakeFigure, WritesNothingButRecordsForInkedBytes) {
     ASSERT_TRUE(compile("pixel 0 0 white\npixel 3 1 cyan\n"));
     const std::vector<std::uint8_t> expected{0x00, 0x00, 0xC0, 0x00, 0x20, 0x01};

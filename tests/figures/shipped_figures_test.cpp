@@ -67,13 +67,25 @@ TEST(ShippedFigures, EachSourceNamesItsOwnGraph) {
     }
 }
 
+// Where the records of the lettering begin: at the first record beyond the video buffer.
+std::size_t pixel_records_end(const std::vector<std::uint8_t>& file) {
+    std::size_t i = 0;
+    while (i + graph_record_size <= file.size() && (file[i] | file[i + 1] << 8) < 0x8000)
+        i += graph_record_size;
+    return i;
+}
+
 TEST(ShippedFigures, RecordsSetVisibleBytesOnceEachInOffsetOrder) {
     for (int graph : graph_numbers) {
         const std::vector<std::uint8_t> file = read_bytes(picture_path(graph));
         ASSERT_EQ(file.size() % graph_record_size, 0u) << stem(graph);
         ASSERT_LE(file.size() / graph_record_size, graph_record_limit) << stem(graph);
         long previous = -1;
-        for (std::size_t i = 0; i < file.size(); i += graph_record_size) {
+        // The pixels come first; the lettering kept as text follows, beyond the buffer.
+        const std::size_t pixels_end = pixel_records_end(file);
+        for (std::size_t i = pixels_end; i < file.size(); i += graph_record_size)
+            EXPECT_GE(file[i] | file[i + 1] << 8, 0x8000) << stem(graph) << " record " << i / 3;
+        for (std::size_t i = 0; i < pixels_end; i += graph_record_size) {
             const long offset = file[i] | file[i + 1] << 8;
             const bool visible =
                 (offset >= 0x0000 && offset <= 0x1F3F) || (offset >= 0x2000 && offset <= 0x3F3F);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/cga.h"
+#include "platform/font8x8.h"
 #include "platform/headless.h"
 #include "platform/terminal_graphics.h"
 #include "platform/vpc.h"
@@ -190,6 +191,47 @@ TEST_F(Picture, CaptionPartsStandWhereTheirPixelsAre) {
         const auto cells = vpc::mode4_cells(vpc::machine(), vpc::CellPattern::braille);
         EXPECT_EQ(row_of(cells, c.row), c.shown) << c.text;
     }
+}
+
+// Lettering drawn into the pixels reads as text where it begins, its dots gone, while the rest
+// of the drawing in the same cells stays.
+TEST_F(Picture, LetteringInThePixelsReadsAsText) {
+    fill(310, 80, 1, 30, 3);  // a line, like an axis, through the lettering's cells
+    const auto draw = [this](int x, int y, int colour, const char* text) {
+        for (int i = 0; text[i] != 0; ++i) {
+            const std::uint8_t* glyph = vpc::font8x8_glyph(static_cast<unsigned char>(text[i]));
+            for (int gy = 0; gy < 8; ++gy) {
+                for (int gx = 0; gx < 8; ++gx) {
+                    if ((glyph[gy] & (0x80 >> gx)) != 0)
+                        vpc::cga_set_pixel(cga(), x + 8 * i + gx, y + gy, colour);
+                }
+            }
+        }
+        vpc::label_picture(x, y, colour, text);
+    };
+    draw(299, 91, 3, "x");        // from the middle of a cell: the nearest cell, row 11
+    draw(8, 41, 2, "3-4-5\xFD");  // code page 437 as everywhere
+    draw(312, 160, 1, "ab");      // too near the edge: as far right as it fits
+    for (auto pattern : {vpc::CellPattern::braille, vpc::CellPattern::half_blocks}) {
+        const auto cells = vpc::mode4_cells(vpc::machine(), pattern);
+        EXPECT_EQ(cells[11 * 80 + 75].glyph, U'x');
+        EXPECT_EQ(cells[11 * 80 + 75].foreground, 15);
+        for (int r : {11, 12}) {
+            for (int c = 60; c < 80; ++c) {
+                const char32_t glyph = cells[static_cast<std::size_t>(r * 80 + c)].glyph;
+                if (c == 77) {
+                    EXPECT_NE(glyph, U' ') << r;  // the line stays
+                } else if (r != 11 || c != 75) {
+                    EXPECT_EQ(glyph, U' ') << r << "," << c;  // no dots left of the glyph
+                }
+            }
+        }
+        EXPECT_EQ(row_of(cells, 5).substr(0, 10), U"  3-4-5\u00B2  ");
+        EXPECT_EQ(cells[5 * 80 + 2].foreground, 13);
+        EXPECT_EQ(row_of(cells, 20).substr(78), U"ab");
+    }
+    vpc::bios_set_mode(4);
+    EXPECT_TRUE(vpc::machine().picture_labels.empty());
 }
 
 TEST(ProbeReplies, FindSixelKittyAndCellSizeAndKeepTypedKeys) {

@@ -59,8 +59,10 @@ TEST(PicturesInATerminal, EachTerminalGetsTheGlyphsItsFontHas) {
             EXPECT_EQ(glyphs.braille, 0) << tmux.last().dump();
             EXPECT_GT(glyphs.half_blocks, 50) << tmux.last().dump();
         }
-        // The figure's captions stand as text by their points.
+        // The figure's captions stand as text by their points, and so does the axis name
+        // drawn into its pixels.
         EXPECT_EQ(tmux.last().text(10, 40, 1), "O") << tmux.last().dump();
+        EXPECT_EQ(tmux.last().text(10, 75, 1), "x") << tmux.last().dump();
         // The text screen comes back whole, in the program's own text mode.
         tmux.keys("Space");
         EXPECT_TRUE(tmux.wait_for(4, 2, "press keys")) << tmux.last().dump();

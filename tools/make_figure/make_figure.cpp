@@ -37,7 +37,8 @@
 //                                  X Y becomes COLOUR
 //   text X Y COLOUR "TEXT"         characters of the 8 x 8 font with the top-left corner of the
 //                                  first at X Y; only the ink is drawn (for lettering that is part
-//                                  of the picture; labels are captions)
+//                                  of the picture; labels are captions). The text is kept as a
+//                                  label too, which the views without pixels show as text
 //
 // Commands are carried out in order, so a later command draws over an earlier one.
 
@@ -333,7 +334,13 @@ class Compiler {
             if (word.size() < 2 || word.front() != '"' || word.back() != '"') {
                 fail("the text must stand in double quotes");
             }
-            draw_text(canvas_, x(1), y(2), colour(3), word.substr(1, word.size() - 2));
+            const std::string text = word.substr(1, word.size() - 2);
+            const int px = x(1), py = y(2), c = colour(3);
+            draw_text(canvas_, px, py, c, text);
+            // Black lettering erases; lettering from off the picture has no place to stand.
+            if (c != 0 && px >= 0 && px < vpc::cga_width && py >= 0 && py < vpc::cga_height) {
+                labels_.push_back({px, py, c, text});
+            }
         } else {
             fail("unknown command \"" + command + "\"");
         }
@@ -373,6 +380,7 @@ class Compiler {
     }
 
     const Canvas& canvas() const { return canvas_; }
+    const std::vector<GraphLabel>& labels() const { return labels_; }
 
   private:
     [[noreturn]] void fail(const std::string& message) const {
@@ -463,6 +471,7 @@ class Compiler {
     }
 
     Canvas canvas_;
+    std::vector<GraphLabel> labels_;
     std::optional<int> graph_;
     const Line* line_ = nullptr;
 };
@@ -493,7 +502,13 @@ std::vector<std::uint8_t> compile(const std::string& source_text) {
         }
     }
     compiler.check_clear();
-    return make_graph_records(compiler.canvas().data());
+    std::vector<std::uint8_t> records = make_graph_records(compiler.canvas().data());
+    append_graph_labels(compiler.labels(), records);
+    if (records.size() / graph_record_size > graph_record_limit) {
+        throw Refusal{"the picture needs more than " + std::to_string(graph_record_limit) +
+                      " records"};
+    }
+    return records;
 }
 
 }  // namespace
