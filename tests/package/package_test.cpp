@@ -230,6 +230,12 @@ TEST_F(Package, InstalledSuiteRunsReadsItsPagesAndLeavesNothingWhenRemoved) {
     const Ran help = run(quoted(zolmath) + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.output.starts_with("Usage: zolmath")) << help.output;
+    const Ran manual = run(quoted(zolmath) + " --manual");
+    EXPECT_EQ(manual.status, 0) << manual.output;
+    // The launcher names what it finds by their real paths, links followed.
+    const fs::path real_root = fs::canonical(root);
+    EXPECT_EQ(manual.output,
+              (real_root / "usr/share/doc/zolmath/zolmath-manual.pdf").string() + "\n");
 
     // Started without a terminal, the launcher still prepares the student's folder from the
     // installed tree, and the first program it starts says why it cannot go on.
@@ -239,7 +245,7 @@ TEST_F(Package, InstalledSuiteRunsReadsItsPagesAndLeavesNothingWhenRemoved) {
     EXPECT_NE(started.output.find("video must be in 80 column text mode"), std::string::npos)
         << started.output;
     for (const char* program : programs) {
-        EXPECT_EQ(fs::read_symlink(home / program), root / "usr/libexec/zolmath" / program);
+        EXPECT_EQ(fs::read_symlink(home / program), real_root / "usr/libexec/zolmath" / program);
     }
     EXPECT_EQ(read_whole_file((home / "zol_m.hlp").string()),
               read_whole_file((root / "usr/share/zolmath/zol_m.hlp").string()));
