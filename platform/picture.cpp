@@ -256,16 +256,19 @@ int PicturePlacement::height() const {
     return cga_height * scale + top_pad;
 }
 
-PicturePlacement place_picture(int cell_width, int cell_height) {
+PicturePlacement place_picture(int cell_width, int cell_height, LastRow last_row) {
     PicturePlacement placement;
     if (cell_width <= 0 || cell_height <= 0)
         return placement;
     const int area_width = screen_columns * cell_width;
     const int area_height = screen_rows * cell_height;
-    placement.scale = std::clamp(std::min(area_width / cga_width, area_height / cga_height), 1,
+    const int usable_height =
+        last_row == LastRow::kept_clear ? area_height - cell_height : area_height;
+    placement.scale = std::clamp(std::min(area_width / cga_width, usable_height / cga_height), 1,
                                  largest_picture_scale);
+    const int height = cga_height * placement.scale;
     const int left = std::max(0, (area_width - cga_width * placement.scale) / 2);
-    const int top = std::max(0, (area_height - cga_height * placement.scale) / 2);
+    const int top = std::max(0, std::min((area_height - height) / 2, usable_height - height));
     placement.column = left / cell_width;
     placement.left_pad = left % cell_width;
     placement.row = top / cell_height;

@@ -40,9 +40,13 @@ struct PicturePlacement {
     int height() const;
 };
 
+// Whether the picture may reach into the screen's last row. A sixel image that does moves the
+// cursor below the screen, and the terminal scrolls everything up a row.
+enum class LastRow { free, kept_clear };
+
 // The placement on cells of the given size in pixels; 0 when the terminal does not say, and
 // then the picture is shown at scale 1 from the top-left corner.
-PicturePlacement place_picture(int cell_width, int cell_height);
+PicturePlacement place_picture(int cell_width, int cell_height, LastRow last_row = LastRow::free);
 
 // The picture's colour numbers (0-3), row by row, each pixel repeated `scale` times both ways,
 // after the placement's pads of colour 0.

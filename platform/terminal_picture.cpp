@@ -68,12 +68,14 @@ void TerminalBackend::draw_glyph(int row, int column, char32_t glyph, int foregr
 // Where the pixels go, from the cell size the terminal reports for its window or, failing that,
 // answered to the probe.
 PicturePlacement TerminalBackend::picture_placement() const {
+    // Kitty keeps the cursor where it is (C=1); after sixels it goes below the image.
+    const LastRow last_row = way_ == GraphicsWay::sixel ? LastRow::kept_clear : LastRow::free;
     struct winsize size {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 &&
         size.ws_col > 0 && size.ws_row > 0) {
-        return place_picture(size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row);
+        return place_picture(size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row, last_row);
     }
-    return place_picture(replies_.cell_width, replies_.cell_height);
+    return place_picture(replies_.cell_width, replies_.cell_height, last_row);
 }
 
 void TerminalBackend::draw_picture_cells(const Machine& machine, CellPattern pattern) {

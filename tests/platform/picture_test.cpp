@@ -73,7 +73,9 @@ TEST(PicturePlacement, CentredInTheScreenAtACappedWholeScale) {
     struct Case {
         int cell_width, cell_height;
         int scale, row, column, left_pad, top_pad;
+        vpc::LastRow last_row = vpc::LastRow::free;
     };
+    constexpr auto clear = vpc::LastRow::kept_clear;
     for (const Case& c : {
              Case{0, 0, 1, 0, 0, 0, 0},     // the terminal does not say: as it comes
              Case{4, 8, 1, 0, 0, 0, 0},     // exactly one pixel a pixel
@@ -81,14 +83,24 @@ TEST(PicturePlacement, CentredInTheScreenAtACappedWholeScale) {
              Case{9, 18, 2, 1, 4, 4, 7},    // 720 x 450: 40 each side, 25 above
              Case{3, 6, 1, 0, 0, 0, 0},     // cells too small: never below one to one
              Case{819, 2621, vpc::largest_picture_scale, 12, 38, 358, 510},  // 65535 x 65535
+             // Sixels never reach the last row: 640 x 400 at scale 2 would fill it.
+             Case{8, 16, 2, 0, 0, 0, 0}, Case{8, 16, 1, 6, 20, 0, 4, clear},
+             Case{8, 17, 2, 0, 0, 0, 12},
+             Case{8, 17, 2, 0, 0, 0, 8, clear},    // moved up rather than made smaller
+             Case{10, 20, 2, 2, 8, 0, 10, clear},  // room enough: centred as always
          }) {
-        const vpc::PicturePlacement p = vpc::place_picture(c.cell_width, c.cell_height);
-        const std::string name = std::to_string(c.cell_width) + "x" + std::to_string(c.cell_height);
+        const vpc::PicturePlacement p = vpc::place_picture(c.cell_width, c.cell_height, c.last_row);
+        const std::string name = std::to_string(c.cell_width) + "x" +
+                                 std::to_string(c.cell_height) +
+                                 (c.last_row == clear ? " sixel" : "");
         EXPECT_EQ(p.scale, c.scale) << name;
         EXPECT_EQ(p.row, c.row) << name;
         EXPECT_EQ(p.column, c.column) << name;
         EXPECT_EQ(p.left_pad, c.left_pad) << name;
         EXPECT_EQ(p.top_pad, c.top_pad) << name;
+        if (c.last_row == clear) {
+            EXPECT_LE(p.row * c.cell_height + p.height(), 24 * c.cell_height) << name;
+        }
         if (c.cell_width > 0 && 80 * c.cell_width >= 320 * p.scale) {
             const int left = p.column * c.cell_width + p.left_pad;
             const int right = 80 * c.cell_width - left - 320 * p.scale;
