@@ -4,23 +4,11 @@
 
 #include "platform/colours.h"
 #include "platform/cp437.h"
+#include "platform/glyphs.h"
 
 namespace vpc {
 
 namespace {
-
-void append_utf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
 
 std::string sgr(std::uint8_t attribute, bool colour, bool sixteen) {
     const TerminalLook look = terminal_look(attribute, colour, sixteen);
@@ -49,7 +37,8 @@ std::string sgr(std::uint8_t attribute, bool colour, bool sixteen) {
 }  // namespace
 
 std::string screen_dump(const Machine& machine, int rows, int columns, bool colour,
-                        bool sixteen_colours) {
+                        bool sixteen_colours, bool utf8) {
+    const GlyphEncoder encoder(utf8, {});
     rows = std::min(rows, 25);
     columns = std::min(columns, 80);
     const std::uint8_t* page = machine.text_page();
@@ -64,12 +53,36 @@ std::string screen_dump(const Machine& machine, int rows, int columns, bool colo
                 out += sgr(attribute, colour, sixteen_colours);
                 last_attribute = attribute;
             }
-            append_utf8(out, cp437_to_unicode(c));
+            out += encoder.encode(cp437_to_unicode(c)).bytes;
         }
         out += "\x1b[0m\x1b[K";
     }
     const int next_row = std::min(machine.cursor_row + 1, rows - 1);
     out += "\x1b[0m\x1b[" + std::to_string(next_row + 1) + ";1H";
+    return out;
+}
+
+std::string graphics_text_dump(const Machine& machine, int rows, bool utf8) {
+    const GlyphEncoder encoder(utf8, {});
+    constexpr int text_columns = 40;
+    std::string out = "\x1b[0m\x1b[H\x1b[2J";
+    int row_out = 0;
+    for (int row = 0; row < 25 && row_out < rows; ++row) {
+        const std::uint8_t* text = machine.graphics_text.data() + row * text_columns;
+        int length = text_columns;
+        while (length > 0 && (text[length - 1] == 0 || text[length - 1] == ' ')) {
+            --length;
+        }
+        if (length == 0) {
+            continue;
+        }
+        for (int column = 0; column < length; ++column) {
+            out += text[column] == 0 ? std::string(" ")
+                                     : encoder.encode(cp437_to_unicode(text[column])).bytes;
+        }
+        out += "\r\n";
+        ++row_out;
+    }
     return out;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/terminal.h"
 
-#include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -11,17 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
-#include "platform/colours.h"
+#include "platform/file_io.h"
 #include "platform/kitty_encoder.h"
 #include "platform/printer.h"
 #include "platform/screen_dump.h"
-#include "platform/terminal_parts.h"
+#include "platform/terminal_signals.h"
+#include "platform/terminfo.h"
 
 namespace vpc {
 
 namespace {
+
+// The one exit status the programs use for a display they cannot run on.
+constexpr int unusable_terminal_status = 99;
 
 // A terminal left in the C locale is almost always a UTF-8 one whose user never set LANG; a
 // locale the user did choose is kept.
@@ -35,162 +36,119 @@ void choose_locale() {
     }
 }
 
-}  // namespace
-
-namespace terminal_parts {
-
-short pair_for(bool sixteen, int foreground, int background) {
-    return static_cast<short>(sixteen ? 1 + background * 16 + foreground
-                                      : 1 + background * 8 + (foreground & 7));
-}
-
-const char* capability(const char* name) {
-    const char* text = tigetstr(name);
-    if (text == nullptr || text == reinterpret_cast<const char*>(-1) ||
-        std::strstr(text, "$<") != nullptr) {
-        return nullptr;
-    }
-    return text;
-}
-
-namespace {
-
-template <typename... Numbers>
-std::string filled_with(const char* text, Numbers... numbers) {
-    if (text == nullptr) {
-        return {};
-    }
-    const char* result = tiparm(text, numbers...);
-    return result == nullptr ? std::string() : std::string(result);
+// Raw input: every byte as it comes, no echo, no signals from the keyboard (Ctrl-C and Ctrl-Z
+// are read as keys and handled by the backend, so they reach only the program that reads).
+termios raw_modes(termios modes) {
+    modes.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT));
+    modes.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | ISIG | IEXTEN));
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
 }
 
 }  // namespace
-
-std::string filled(const char* text, int first) {
-    return filled_with(text, first);
-}
-std::string filled(const char* text, int first, int second) {
-    return filled_with(text, first, second);
-}
-
-}  // namespace terminal_parts
-
-using terminal_parts::capability;
-using terminal_parts::hangup_requested;
-using terminal_parts::pair_for;
 
 TerminalBackend::TerminalBackend() {
     choose_locale();
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
+    TerminalDescription description;
+    if (!isatty(STDOUT_FILENO) || !load_terminal_description(STDOUT_FILENO, description)) {
         std::fputs("zolmath: this terminal cannot be used (is TERM set?)\n", stderr);
-        std::exit(99);
+        std::exit(unusable_terminal_status);
     }
-    active_ = true;
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);
-    colour_ = has_colors();
-    if (colour_) {
-        start_color();
-        sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
-        const int foregrounds = sixteen_colours_ ? 16 : 8;
-        for (int background = 0; background < 8; ++background) {
-            for (int foreground = 0; foreground < foregrounds; ++foreground) {
-                init_pair(pair_for(sixteen_colours_, foreground, background),
-                          static_cast<short>(pc_to_ansi_colour(foreground)),
-                          static_cast<short>(pc_to_ansi_colour(background)));
-            }
-        }
-    }
-    // Curses would stop an update half way when keys are waiting, leaving its picture of the
-    // screen behind what the backend's own small updates have already sent.
-    typeahead(-1);
-    caps_.address = capability("cup");
-    caps_.column = capability("hpa");
-    caps_.row = capability("vpa");
-    caps_.left = capability("cub1");
-    caps_.right = capability("cuf1");
-    caps_.lefts = capability("cub");
-    caps_.rights = capability("cuf");
-    caps_.foreground = capability("setaf");
-    caps_.background = capability("setab");
-    if (colour_) {
-        short foreground = 7;
-        short background = 0;
-        if (pair_content(0, &foreground, &background) == OK) {
-            normal_foreground_ = foreground;
-            normal_background_ = background;
-        }
-    }
-    null_fd_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    small_updates_ = colour_ && null_fd_ >= 0 && caps_.address != nullptr &&
-                     caps_.foreground != nullptr && caps_.background != nullptr;
-    terminal_parts::install_signals();
-    clearok(curscr, TRUE);
+    const char* codeset = nl_langinfo(CODESET);
+    utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    colour_ = description.colours >= 8;
+    sixteen_colours_ = description.colours >= 16;
+    rows_ = description.rows > 0 ? description.rows : screen_rows;
+    columns_ = description.columns > 0 ? description.columns : screen_columns;
+    writer_.emplace(description.strings, colour_, sixteen_colours_, utf8_);
+    have_saved_modes_ = tcgetattr(STDIN_FILENO, &saved_modes_) == 0;
+    terminal_signals::install();
+    terminal_signals::install_rescue();
+    read_size();
+    take_terminal();
 }
 
 TerminalBackend::~TerminalBackend() {
-    shut_down();
+    give_back_terminal();
 }
 
-void TerminalBackend::shut_down() {
-    if (active_) {
-        endwin();
-        std::fflush(stdout);
-        active_ = false;
+void TerminalBackend::send(const std::string& bytes) {
+    if (!bytes.empty()) {
+        write_all(STDOUT_FILENO, bytes);
     }
-    if (null_fd_ >= 0) {
-        close(null_fd_);
-        null_fd_ = -1;
-        small_updates_ = false;
+}
+
+void TerminalBackend::read_size() {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows_ = size.ws_row;
+        columns_ = size.ws_col;
+    }
+}
+
+void TerminalBackend::take_terminal() {
+    if (active_) {
+        return;
+    }
+    if (have_saved_modes_) {
+        const termios modes = raw_modes(saved_modes_);
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+    send(writer_->strings().enter);
+    writer_->forget();
+    shown_mode_ = -1;
+    active_ = true;
+    const TerminalStrings& strings = writer_->strings();
+    terminal_signals::arm_rescue(
+        strings.rmacs + strings.sgr0 + strings.cursor_reset + strings.cnorm + strings.leave,
+        saved_modes_);
+}
+
+void TerminalBackend::give_back_terminal() {
+    if (!active_) {
+        return;
+    }
+    active_ = false;
+    terminal_signals::disarm_rescue();
+    if (shown_mode_ == 4 && way_ == GraphicsWay::kitty) {
+        send(kitty_delete());  // kitty keeps images apart from the text
+    }
+    send(writer_->release() + writer_->strings().leave);
+    if (have_saved_modes_) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_modes_);
     }
 }
 
 int TerminalBackend::start_mode() {
-    if (LINES < 25 || COLS < 80) {
+    if (too_small()) {
         return 1;  // not an 80-column text screen: the programs refuse to start on it
     }
     return colour_ ? 3 : 7;
 }
 
 void TerminalBackend::present(const Machine& machine) {
-    if (!active_ || hangup_requested) {
+    if (!active_ || terminal_signals::hangup_requested || interrupted_) {
         return;
     }
     if (machine.mode != shown_mode_) {
         if (shown_mode_ == 4 && way_ == GraphicsWay::kitty) {
-            std::fputs(kitty_delete().c_str(), stdout);  // kitty keeps images apart from the text
-            std::fflush(stdout);
+            send(kitty_delete());
         }
-        full_redraw_ = true;
+        writer_->forget();
+        shown_picture_.clear();
         shown_mode_ = machine.mode;
     }
-    if (full_redraw_) {
-        clearok(curscr, TRUE);
+    if (too_small()) {
+        draw_size_notice();
+        return;
     }
+    notice_shown_ = false;
     if (machine.mode == 4) {
         draw_picture(machine);
-        full_redraw_ = false;
-        return;
+    } else {
+        draw_text_screen(machine);
     }
-    changes_.clear();
-    draw_text_screen(machine);
-    const bool whole_screen = full_redraw_;
-    full_redraw_ = false;
-    const bool cursor_shown =
-        machine.cursor_shown() && machine.cursor_row < LINES && machine.cursor_column < COLS;
-    const bool cursor_changed = show_cursor(cursor_shown);
-    if (cursor_shown) {
-        move(machine.cursor_row, machine.cursor_column);
-    }
-    if (!whole_screen && !cursor_changed && write_small_update()) {
-        return;
-    }
-    refresh();
-    // Curses ends every update with the cursor where stdscr's is.
-    getyx(stdscr, cursor_row_, cursor_column_);
 }
 
 std::int64_t TerminalBackend::clock_milliseconds() {
@@ -209,28 +167,33 @@ bool TerminalBackend::printer_write(std::string_view bytes) {
 }
 
 void TerminalBackend::suspend() {
-    if (active_) {
-        endwin();
-        std::fflush(stdout);
-    }
-    cursor_row_ = -1;
+    give_back_terminal();
+    handed_over_ = true;
+    terminal_signals::stop_by_default(true);
 }
 
 void TerminalBackend::resume(const Machine& machine) {
-    full_redraw_ = true;
+    terminal_signals::stop_by_default(false);
+    handed_over_ = false;
+    terminal_signals::stop_requested = 0;
+    terminal_signals::continued = 0;
+    read_size();
+    take_terminal();
     present(machine);
 }
 
 void TerminalBackend::exit_program(const Machine& machine, int status) {
     present(machine);
-    const int rows = LINES;
-    const int columns = COLS;
-    const bool had_terminal = active_ && !hangup_requested;
-    shut_down();
-    if (had_terminal && machine.mode != 4) {
-        const std::string dump = screen_dump(machine, rows, columns, colour_, sixteen_colours_);
-        std::fwrite(dump.data(), 1, dump.size(), stdout);
-        std::fflush(stdout);
+    const bool had_terminal = active_ && !terminal_signals::hangup_requested && !interrupted_;
+    const int rows = rows_;
+    const int columns = columns_;
+    give_back_terminal();
+    if (had_terminal) {
+        // A program ending in mode 4 (a fatal error while a picture is shown) has its last
+        // lines only as the teletype's text over the picture.
+        send(machine.mode == 4
+                 ? graphics_text_dump(machine, rows, utf8_)
+                 : screen_dump(machine, rows, columns, colour_, sixteen_colours_, utf8_));
     }
     std::exit(status);
 }

@@ -1,86 +1,58 @@
-// The terminal backend's input side: the signals it answers and the keys it reads.
-#include <curses.h>
-#include <fcntl.h>
+// The terminal backend's input side: the keys it reads, the Esc wait, resizes, Ctrl-C and
+// Ctrl-Z.
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 
 #include "platform/terminal.h"
-#include "platform/terminal_parts.h"
+#include "platform/terminal_signals.h"
 
 namespace vpc {
 
-namespace terminal_parts {
-
-volatile sig_atomic_t resize_requested = 0;
-volatile sig_atomic_t hangup_requested = 0;
-
-}  // namespace terminal_parts
-
-using terminal_parts::hangup_requested;
-using terminal_parts::resize_requested;
-
-namespace {
-
-int wake_pipe[2] = {-1, -1};
-
-void on_signal(int signal_number) {
-    const int saved = errno;
-    if (signal_number == SIGWINCH) {
-        resize_requested = 1;
-    } else {
-        hangup_requested = 1;
-    }
-    if (wake_pipe[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] ssize_t ignored = write(wake_pipe[1], &byte, 1);
-    }
-    errno = saved;
+void TerminalBackend::take_resize() {
+    terminal_signals::resize_requested = 0;
+    read_size();
+    writer_->forget();
+    shown_picture_.clear();
+    notice_shown_ = false;
 }
 
-void drain_wake_pipe() {
-    char bytes[64];
-    while (wake_pipe[0] >= 0 && read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-    }
+// Ctrl-Z: the terminal is given back and the whole job stops, as the shell expects of any
+// terminal program; `fg` continues it here, and everything is drawn again.
+void TerminalBackend::stop_for_shell(const Machine& machine) {
+    terminal_signals::stop_requested = 0;
+    give_back_terminal();
+    terminal_signals::stop_by_default(true);
+    kill(0, SIGTSTP);
+    terminal_signals::stop_by_default(false);
+    terminal_signals::continued = 0;
+    read_size();
+    take_terminal();
+    present(machine);
 }
 
-}  // namespace
-
-void terminal_parts::install_signals() {
-    if (pipe(wake_pipe) == 0) {
-        for (int fd : wake_pipe) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-            fcntl(fd, F_SETFD, FD_CLOEXEC);
+// Keys the backend itself answers never reach the program: Ctrl-C ends it as a hang-up does,
+// Ctrl-Z stops it; and no key counts while the window is too small to show the screen.
+void TerminalBackend::take_keys(Machine& machine, const std::vector<std::uint16_t>& keys) {
+    for (std::uint16_t k : keys) {
+        if (k == ascii_key(0x03)) {
+            interrupted_ = true;
+        } else if (k == ascii_key(0x1A)) {
+            stop_requested_ = true;
+        } else if (!too_small()) {
+            machine.keys.push_back(k);
         }
     }
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGWINCH, SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
-        sigaction(s, &action, nullptr);
-    }
-    signal(SIGPIPE, SIG_IGN);
-}
-
-void TerminalBackend::take_resize() {
-    resize_requested = 0;
-    struct winsize size {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        // resize_term rather than resizeterm: the whole screen is redrawn next anyway.
-        resize_term(size.ws_row, size.ws_col);
-    }
-    full_redraw_ = true;
-    cursor_row_ = -1;
 }
 
 // Reads what the terminal has sent within the time; false on hang-up or a closed terminal.
 bool TerminalBackend::read_input(Machine& machine, int timeout_ms) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    const int ready = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+    const int wake = terminal_signals::wake_descriptor();
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int ready = poll(fds, wake >= 0 ? 2 : 1, timeout_ms);
     if (ready < 0 && errno != EINTR) {
         return false;
     }
@@ -91,29 +63,37 @@ bool TerminalBackend::read_input(Machine& machine, int timeout_ms) {
             return false;
         }
         if (n > 0) {
-            for (std::uint16_t k : decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)))) {
-                machine.keys.push_back(k);
-            }
+            take_keys(machine, decoder_.feed(std::string_view(bytes, static_cast<size_t>(n))));
         }
     } else if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         return false;
     }
-    if (ready > 0 && wake_pipe[0] >= 0 && (fds[1].revents & POLLIN) != 0) {
-        drain_wake_pipe();
+    if (ready > 0 && wake >= 0 && (fds[1].revents & POLLIN) != 0) {
+        terminal_signals::drain_wake();
     }
     return true;
 }
 
 bool TerminalBackend::wait_input(Machine& machine, int timeout_ms) {
-    for (std::uint16_t k : early_keys_)
-        machine.keys.push_back(k);
+    take_keys(machine, early_keys_);
     early_keys_.clear();
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        if (hangup_requested) {
+        if (terminal_signals::hangup_requested || interrupted_) {
             return false;
         }
-        if (resize_requested) {
+        if (stop_requested_ || terminal_signals::stop_requested) {
+            stop_requested_ = false;
+            stop_for_shell(machine);
+        }
+        if (terminal_signals::continued) {
+            // Continued after a stop from outside: the terminal may show anything now.
+            terminal_signals::continued = 0;
+            give_back_terminal();
+            take_terminal();
+            present(machine);
+        }
+        if (terminal_signals::resize_requested) {
             take_resize();
             present(machine);
         }
@@ -136,10 +116,15 @@ bool TerminalBackend::wait_input(Machine& machine, int timeout_ms) {
             if (decoder_.pending()) {
                 pollfd probe = {STDIN_FILENO, POLLIN, 0};
                 if (poll(&probe, 1, 0) <= 0) {
-                    for (std::uint16_t k : decoder_.flush())
-                        machine.keys.push_back(k);
+                    take_keys(machine, decoder_.flush());
                 }
             }
+        }
+        if (interrupted_) {
+            return false;
+        }
+        if (stop_requested_) {
+            continue;  // stopped at the top of the loop, then the wait goes on
         }
         if (machine.keys.size() > before || remaining == 0) {
             return true;

@@ -1,7 +1,5 @@
 // The terminal backend's pictures: the probe for what the terminal can show, and the 320 x 200
 // screen as pixels or as cells.
-#include <curses.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,16 +11,16 @@
 #include "platform/kitty_encoder.h"
 #include "platform/sixel_encoder.h"
 #include "platform/terminal.h"
-#include "platform/terminal_parts.h"
 
 namespace vpc {
 
-using terminal_parts::pair_for;
-
 namespace {
 
-constexpr int picture_rows = 25;
-constexpr int picture_columns = 80;
+// A picture cell as a screen cell; on a monochrome terminal only its glyph counts.
+ScreenCell screen_cell(char32_t glyph, int foreground, int background, bool colour) {
+    const int attribute = colour ? (foreground & 0x0F) | (background & 0x07) << 4 : 0x07;
+    return {glyph, static_cast<std::uint8_t>(attribute)};
+}
 
 }  // namespace
 
@@ -32,7 +30,7 @@ bool TerminalBackend::graphics_available() {
         const char* forced = std::getenv("ZOL_GRAPHICS");
         const char* term = std::getenv("TERM");
         traits_.colour = colour_;
-        traits_.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        traits_.utf8 = utf8_;
         traits_.console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
         // Only a colour terminal is asked: pixels are never sent to a monochrome one.
         const bool ask =
@@ -47,22 +45,6 @@ bool TerminalBackend::graphics_available() {
         way_ = choose_graphics_way(forced, traits_, replies_);
     }
     return way_ != GraphicsWay::none;
-}
-
-// A cell of the picture; on a monochrome terminal only its glyph.
-void TerminalBackend::draw_glyph(int row, int column, char32_t glyph, int foreground,
-                                 int background) {
-    wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-    if (colour_) {
-        if (!sixteen_colours_ && (foreground & 8) != 0)
-            attrs |= A_BOLD;
-        pair = pair_for(sixteen_colours_, foreground, background & 7);
-    }
-    cchar_t cell;
-    setcchar(&cell, text, attrs, pair, nullptr);
-    mvadd_wch(row, column, &cell);
 }
 
 // Where the pixels go, from the cell size the terminal reports for its window or, failing that,
@@ -80,26 +62,14 @@ PicturePlacement TerminalBackend::picture_placement() const {
 
 void TerminalBackend::draw_picture_cells(const Machine& machine, CellPattern pattern) {
     const auto cells = mode4_cells(machine, pattern);
-    for (int row = 0; row < picture_rows && row < LINES; ++row) {
-        for (int column = 0; column < picture_columns && column < COLS; ++column) {
-            const SymbolCell& cell =
-                cells[static_cast<std::size_t>(row * picture_columns + column)];
-            draw_glyph(row, column, cell.glyph, cell.foreground, cell.background);
-        }
+    Screen screen;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        screen[i] = screen_cell(cells[i].glyph, cells[i].foreground, cells[i].background, colour_);
     }
-    refresh();
+    send(writer_->update(screen, CursorShape::hidden, 0, 0));
 }
 
-// The cells around the pixels in the picture's background colour, as the cell views have them.
-void TerminalBackend::fill_picture_background(int background) {
-    const int colour = mode4_pc_colours(background)[0];
-    for (int row = 0; row < picture_rows && row < LINES; ++row) {
-        for (int column = 0; column < picture_columns && column < COLS; ++column)
-            draw_glyph(row, column, U' ', 7, colour);
-    }
-    refresh();
-}
-
+// The pixels over cells in the picture's background colour, as the cell views have them.
 void TerminalBackend::send_picture_pixels(const Machine& machine) {
     const PicturePlacement placement = picture_placement();
     const auto indices = mode4_indices(machine, placement);
@@ -108,11 +78,14 @@ void TerminalBackend::send_picture_pixels(const Machine& machine) {
         way_ == GraphicsWay::kitty
             ? kitty_image(indices, placement.width(), placement.height(), colours)
             : sixel_image(indices, placement.width(), placement.height(), colours);
-    // Pixels go to the terminal beside curses, over cells curses has just filled.
-    fill_picture_background(machine.background);
-    std::printf("\x1b[%d;%dH", placement.row + 1, placement.column + 1);
-    std::fwrite(image.data(), 1, image.size(), stdout);
-    std::fflush(stdout);
+    Screen background;
+    background.fill(screen_cell(U' ', 7, colours[0], colour_));
+    std::string out = writer_->update(background, CursorShape::hidden, 0, 0);
+    out += fill_capability(writer_->strings().cup, placement.row, placement.column);
+    out += image;
+    send(out);
+    // The terminal's cursor is wherever the image left it.
+    writer_->forget_cursor();
 }
 
 void TerminalBackend::draw_picture(const Machine& machine) {
@@ -123,12 +96,10 @@ void TerminalBackend::draw_picture(const Machine& machine) {
         snapshot.insert(snapshot.end(), label.text.begin(), label.text.end());
         snapshot.push_back(0);
     }
-    if (!full_redraw_ && snapshot == shown_picture_) {
+    if (snapshot == shown_picture_) {
         return;
     }
     shown_picture_ = std::move(snapshot);
-    show_cursor(false);
-    cursor_row_ = -1;
     if (way_ == GraphicsWay::sixel || way_ == GraphicsWay::kitty) {
         send_picture_pixels(machine);
     } else {
