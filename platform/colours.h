@@ -61,7 +61,11 @@ constexpr TerminalLook terminal_look(std::uint8_t attribute, bool colour, bool s
     }
     const MonoLook mono = mono_look(attribute);
     look.bold = mono.bright;
-    look.underline = mono.underline;
+    // Red text marks what is wrong (a wrong choice beside a right one in green): without colours
+    // it is also underlined, so the two still look different.
+    const int foreground = attribute & 0x07;
+    const bool red = foreground == 4 && ((attribute >> 4) & 0x07) == 0;
+    look.underline = mono.underline || red;
     look.reverse = mono.reverse;
     look.invisible = mono.invisible;
     return look;

@@ -46,6 +46,10 @@ TEST(Colours, TerminalLookOfAnAttribute) {
              Case{0xCF, true, true, 15, 1, false, true, false, false},   // blink bit, red back
              Case{0x70, false, false, -1, -1, false, false, false, true},
              Case{0x09, false, false, -1, -1, true, false, true, false},
+             // Without colours a right choice (light green) and a wrong one (light red) differ.
+             Case{0x0A, false, false, -1, -1, true, false, false, false},
+             Case{0x0C, false, false, -1, -1, true, false, true, false},
+             Case{0x0C, true, true, 9, 0, false, false, false, false},
          }) {
         const vpc::TerminalLook look = vpc::terminal_look(c.attribute, c.colour, c.sixteen);
         EXPECT_EQ(look.foreground, c.foreground) << int(c.attribute);
