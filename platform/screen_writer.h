@@ -12,7 +12,7 @@
 namespace vpc {
 
 // The terminfo strings and flags the writer uses; an empty string is a capability the terminal
-// lacks (or one that needs padding, which the writer does not send).
+// lacks; padding is taken out of every string.
 struct TerminalStrings {
     std::string cup, hpa, vpa, cub1, cuf1, cub, cuf, cr;
     std::string el, clear, sgr0, bold, blink, rev, smul, setaf, setab, smacs, rmacs;

@@ -11,15 +11,25 @@ namespace vpc {
 
 namespace {
 
-// A terminfo string, or empty where the terminal lacks it or it asks for padding, which the
-// backend's writes do not send.
+// A terminfo string, or empty where the terminal lacks it. Padding ("$<5>") is left out: it
+// was for real serial terminals, and every emulator takes the bytes as fast as they come.
 std::string capability(const char* name) {
     const char* text = tigetstr(name);
-    if (text == nullptr || text == reinterpret_cast<const char*>(-1) ||
-        std::strstr(text, "$<") != nullptr) {
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) {
         return {};
     }
-    return text;
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end != nullptr) {
+                p = end;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
 }
 
 bool flag(const char* name) {
