@@ -1,8 +1,14 @@
 // A small program on the terminal backend for the terminal test: a bordered, titled window
 // with reverse, accent and coloured text and the box and symbol glyphs, then one line per key
 // with its code, until "q"; "g" shows the picture "zolm01.g2" of the current folder, "b" a
-// picture on a blue background as the menu's logo stands.
+// picture on a blue background as the menu's logo stands. Other keys act instead: "p" writes a
+// formula whose last cell alternates between "x" and a superscript two; "u", "k" and "h" give
+// the cursor an underline or block shape or hide it; "A", "E" and "S" end the program
+// abnormally (abort, an uncaught exception, a fault).
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "platform/cga.h"
 #include "platform/terminal.h"
@@ -30,15 +36,38 @@ void probe_main() {
     window_puts(0, "cyan", 3);
     window_xy(0, 2, 1);
     window_puts(0, "lightred", 12);
+    window_xy(0, 2, 11);
+    window_puts(0, "lightgreen", 10);
     int line = 4;
+    bool squared = false;
     for (;;) {
         window_xy(0, 3, 1);
         window_puts(0, "press keys", 7);
         const int key = window_getche(0);
-        if ((key & 0xFF) == 'q') {
+        const int c = key & 0xFF;
+        if (c == 'q') {
             break;
         }
-        if ((key & 0xFF) == 'g' && graphics) {
+        if (c == 'p') {
+            window_xy(0, 2, 30);
+            window_puts(0, squared ? "(x + 5)\xFD" : "(x + 5)x", 7);
+            squared = !squared;
+            continue;
+        }
+        if (c == 'u' || c == 'k' || c == 'h') {
+            vpc::bios_set_cursor_shape(c == 'h' ? 0x20 : c == 'u' ? 6 : 0, 7);
+            continue;
+        }
+        if (c == 'A') {
+            std::abort();
+        }
+        if (c == 'E') {
+            throw std::runtime_error("probe fault");
+        }
+        if (c == 'S') {
+            std::raise(SIGSEGV);
+        }
+        if (c == 'g' && graphics) {
             load_graph("zolm01.g2", 1, 8, GraphProgram::explanation);
             continue;
         }

@@ -1,73 +1,14 @@
 // The terminal backend in a real terminal emulator: tmux runs the probe program, keys go in
 // with send-keys and the screen comes back, colours included, with capture-pane.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
-#include "tests/common/process_tree.h"
+#include "tests/terminal/tmux_pane.h"
 
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-class Tmux {
-  public:
-    explicit Tmux(const std::string& term)
-        : socket_((std::filesystem::temp_directory_path() /
-                   ("zolterm" + std::to_string(getpid()) + term))
-                      .string()) {
-        run(tmux() + " -f /dev/null new-session -d -x 80 -y 25 'TERM=" + term + " " +
-            ZOL_TERMINAL_PROBE + "; sleep 60'");
-    }
-    ~Tmux() {
-        // The probe ends with the server even when it outlives the hang-up.
-        const std::string server = run(tmux() + " display-message -p '#{pid}' 2>/dev/null");
-        end_process_tree(std::atoi(server.c_str()),
-                         [&] { run(tmux() + " kill-server 2>/dev/null"); });
-        // The server leaves its socket behind when it is killed.
-        std::error_code ignored;
-        std::filesystem::remove(socket_, ignored);
-    }
-
-    std::string tmux() const { return std::string(ZOL_TMUX) + " -S '" + socket_ + "'"; }
-    void keys(const std::string& names) { run(tmux() + " send-keys " + names); }
-    std::string screen(bool colours) {
-        return run(tmux() + " capture-pane -p" + (colours ? " -e" : ""));
-    }
-    std::string query(const std::string& format) {
-        return run(tmux() + " display-message -p '" + format + "'");
-    }
-    // Waits for a text to appear, as long as a slow machine may need.
-    bool wait_for(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (screen(false).find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-  private:
-    std::string socket_;
-};
 
 TEST(TerminalBackend, ShowsWindowsGlyphsAndColoursAndDecodesKeys) {
     Tmux tmux("tmux-256color");
@@ -103,11 +44,7 @@ TEST(TerminalBackend, ShowsWindowsGlyphsAndColoursAndDecodesKeys) {
 
     // The program ends; its last screen stays on the terminal's normal screen.
     tmux.keys("q");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (tmux.query("#{pane_current_command}").find("sleep") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(tmux.wait_ended());
     EXPECT_EQ(tmux.query("#{alternate_on}"), "0\n");
     const std::string after = tmux.screen(true);
     EXPECT_NE(after.find("KEY 0E08"), std::string::npos) << after;
@@ -155,8 +92,8 @@ std::string visible_cells(const std::string& capture) {
     return out;
 }
 
-// Small updates are written by the backend itself; what they leave must be exactly what a full
-// repaint by curses shows, colours included, however the keys arrive.
+// What small updates leave must be exactly what a full repaint shows, colours included, however
+// the keys arrive.
 TEST(TerminalBackend, SmallUpdatesLeaveWhatAFullRepaintShows) {
     for (const char* term : {"tmux-256color", "xterm-256color"}) {
         Tmux tmux(term);
@@ -168,9 +105,9 @@ TEST(TerminalBackend, SmallUpdatesLeaveWhatAFullRepaintShows) {
         tmux.keys("BSpace");
         ASSERT_TRUE(tmux.wait_for("KEY 0E08"));
         const std::string updated = tmux.screen(true);
-        // A resize makes the backend repaint every cell through curses.
-        run(tmux.tmux() + " resize-window -x 81 -y 25");
-        run(tmux.tmux() + " resize-window -x 80 -y 25");
+        // A resize makes the backend repaint every cell.
+        tmux.resize(81, 25);
+        tmux.resize(80, 25);
         std::string repainted;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         do {
@@ -194,6 +131,147 @@ TEST(TerminalBackend, EightColourTerminalsShowBrightColoursBold) {
     EXPECT_NE(before.find("31m"), std::string::npos) << before;
     tmux.keys("F1");
     EXPECT_TRUE(tmux.wait_for("KEY 3B00")) << tmux.screen(false);
+}
+
+// Outside UTF-8 every cell is still drawn: boxes through the terminal's line-drawing set, the
+// character set's own symbols where it has them, a one-cell ASCII stand-in elsewhere, and a cell
+// that changes to a symbol never keeps what it showed before.
+TEST(TerminalBackend, EveryLocaleDrawsEveryCell) {
+    struct Case {
+        const char* name;
+        std::string prefix;
+        const char* symbols;  // as the terminal shows them
+        const char* squared;
+    };
+    const Case cases[] = {
+        // tmux keeps line-drawing cells in their VT100 letters, shifted out (SO) when captured.
+        {"C", "LANG=C", "symbols { ^ V f", "(x + 5)^"},
+        {"POSIX", "LC_ALL=POSIX", "symbols { ^ V f", "(x + 5)^"},
+        // luit turns the Latin-1 and line-drawing characters into UTF-8 for tmux.
+        {"Latin-1", "luit -encoding ISO-8859-1 -- env LANG=en_US.ISO-8859-1",
+         "symbols \u03C0 \u00B2 V \u00B0", "(x + 5)\u00B2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tmux tmux("tmux-256color", c.prefix);
+        ASSERT_TRUE(tmux.wait_for("press keys")) << tmux.screen(false);
+        tmux.keys("p");
+        ASSERT_TRUE(tmux.wait_for("(x + 5)x")) << tmux.screen(false);
+        tmux.keys("p");
+        EXPECT_TRUE(tmux.wait_for(c.squared)) << tmux.screen(false);
+        const std::string plain = tmux.screen(false);
+        EXPECT_NE(plain.find(c.symbols), std::string::npos) << plain;
+        if (std::string(c.name) == "Latin-1") {
+            EXPECT_NE(plain.find("\u250C\u2500\u2500"), std::string::npos) << plain;
+        } else {
+            EXPECT_NE(tmux.screen(true).find("\x0elqqq"), std::string::npos) << plain;
+            EXPECT_NE(plain.find("qqq PROBE qqq"), std::string::npos) << plain;
+        }
+    }
+}
+
+// The words of a screen with every run of blanks and line ends made one blank.
+std::string words_of(const std::string& screen) {
+    std::string out;
+    for (char c : screen) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank || (!out.empty() && out.back() != ' '))
+            out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+// A window made smaller than 80 x 25 while the program runs says so plainly and takes no keys;
+// made large enough again, it shows the whole screen as it was.
+TEST(TerminalBackend, AWindowTooSmallShowsANoticeUntilItIsLargeEnough) {
+    Tmux tmux("tmux-256color");
+    ASSERT_TRUE(tmux.wait_for("press keys")) << tmux.screen(false);
+    tmux.keys("F1");
+    ASSERT_TRUE(tmux.wait_for("KEY 3B00"));
+    const std::string before = tmux.screen(true);
+    tmux.resize(80, 24);
+    const std::string notice =
+        "ZOL MATH needs a window of at least 80 columns and 25 rows; this "
+        "one has 80 x 24. Make it larger to go on.";
+    EXPECT_TRUE(tmux.wait_for("Make it larger to go on.")) << tmux.screen(false);
+    EXPECT_NE(words_of(tmux.screen(false)).find(notice), std::string::npos) << tmux.screen(false);
+    tmux.keys("F2");
+    tmux.resize(50, 30);
+    EXPECT_TRUE(tmux.wait_for("50 x 30.")) << tmux.screen(false);
+    tmux.resize(80, 25);
+    std::string after;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        after = tmux.screen(true);
+    } while (after != before && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(after, before);  // F2 typed while the notice stood did nothing
+}
+
+// Without colours a wrong choice (light red) is underlined as well as bold, a right one (light
+// green) only bold.
+TEST(TerminalBackend, MonochromeTerminalsTellRedFromGreen) {
+    Tmux tmux("vt100");
+    ASSERT_TRUE(tmux.wait_for("press keys")) << tmux.screen(false);
+    const std::string coloured = tmux.screen(true);
+    const std::size_t red = coloured.find("lightred");
+    const std::size_t green = coloured.find("lightgreen");
+    ASSERT_NE(red, std::string::npos) << coloured;
+    ASSERT_NE(green, std::string::npos);
+    const std::string before_red = coloured.substr(red - 12, 12);
+    const std::string before_green = coloured.substr(green - 12, 12);
+    EXPECT_NE(before_red.find("4m"), std::string::npos) << before_red;
+    EXPECT_NE(before_red.find("1"), std::string::npos) << before_red;
+    EXPECT_EQ(before_green.find("4m"), std::string::npos) << before_green;
+    EXPECT_NE(before_green.find("1m"), std::string::npos) << before_green;
+}
+
+// However the program ends, the terminal gets its modes back and leaves the alternate screen,
+// and the reason is on it.
+TEST(TerminalBackend, AnAbnormalEndGivesTheTerminalBack) {
+    struct Case {
+        const char* key;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"A", "internal fault (SIGABRT)"}, Case{"E", "internal error: probe fault"},
+          Case{"S", "internal fault (SIGSEGV)"}}) {
+        SCOPED_TRACE(c.key);
+        Tmux tmux(Tmux::Command{"TERM=tmux-256color " + std::string(ZOL_TERMINAL_PROBE) +
+                                "; stty -a | tail -3; sleep 60"});
+        ASSERT_TRUE(tmux.wait_for("press keys")) << tmux.screen(false);
+        tmux.keys(c.key);
+        ASSERT_TRUE(tmux.wait_ended()) << tmux.screen(false);
+        EXPECT_EQ(tmux.query("#{alternate_on}"), "0\n");
+        const std::string after = tmux.screen(false);
+        EXPECT_NE(after.find(c.said), std::string::npos) << after;
+        // stty: signals, line editing and echo are on again.
+        EXPECT_NE(after.find("\nisig icanon iexten echo "), std::string::npos) << after;
+    }
+}
+
+// A fatal error while a picture is shown leaves its error line on the terminal as in text mode.
+TEST(TerminalBackend, AFatalErrorOverAPictureLeavesItsLines) {
+    Tmux tmux("tmux-256color", "ZOL_GRAPHICS=symbols");  // the pane's folder has no picture
+    ASSERT_TRUE(tmux.wait_for("press keys")) << tmux.screen(false);
+    tmux.keys("g");
+    ASSERT_TRUE(tmux.wait_ended()) << tmux.screen(false);
+    const std::string after = tmux.screen(false);
+    EXPECT_NE(after.find("ERROR : can't open file LOAD_GRAPH"), std::string::npos) << after;
+    EXPECT_NE(after.find("status=99"), std::string::npos) << after;
+}
+
+// A terminal the suite cannot draw on, unknown or without cursor addressing, is refused alike.
+TEST(TerminalBackend, TerminalsThatCannotAddressTheCursorAreRefused) {
+    for (const char* term : {"dumb", "no-such-terminal"}) {
+        SCOPED_TRACE(term);
+        Tmux tmux(term);
+        ASSERT_TRUE(tmux.wait_for("status=")) << tmux.screen(false);
+        const std::string after = tmux.screen(false);
+        EXPECT_NE(after.find("zolmath: this terminal cannot be used (is TERM set?)\nstatus=99"),
+                  std::string::npos)
+            << after;
+    }
 }
 
 }  // namespace
