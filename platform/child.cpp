@@ -11,6 +11,7 @@ namespace vpc {
 
 int run_child(const char* path, const char* const* argv) {
     Backend& display = backend();
+    show_screen();
     display.suspend();
     pid_t child = 0;
     // The program is started directly: no shell, no search of the PATH, the same environment.

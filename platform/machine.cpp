@@ -168,10 +168,17 @@ std::int64_t clock_milliseconds() {
     return the_backend->clock_milliseconds();
 }
 
+void show_screen() {
+    the_backend->present(the_machine);
+}
+
+// A printer may take seconds to answer or to take the report.
 std::uint8_t printer_status() {
+    show_screen();
     return the_backend->printer_status();
 }
 bool printer_write(std::string_view bytes) {
+    show_screen();
     return the_backend->printer_write(bytes);
 }
 

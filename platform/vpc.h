@@ -58,7 +58,11 @@ void pause(int ms);
 std::int32_t calendar_seconds();
 std::int64_t clock_milliseconds();
 
-// The first parallel printer.
+// Shows the screen now, as every wait does, before work that can take noticeable time (reading a
+// file), so a notice drawn before it stands on the screen meanwhile; no bytes when unchanged.
+void show_screen();
+
+// The first parallel printer; the screen is shown before each service.
 std::uint8_t printer_status();
 bool printer_write(std::string_view bytes);
 
@@ -70,8 +74,8 @@ void set_hangup_handler(HangupHandler handler);
 // Ends the program: the screen is shown one last time and the terminal given back.
 [[noreturn]] void terminate(int status);
 
-// Runs another program with the terminal handed over, waits for it to end. Returns 0 when it ran,
-// otherwise the errno of the failed start.
+// Runs another program with the terminal handed over (the screen shown first), waits for it to end.
+// Returns 0 when it ran, otherwise the errno of the failed start.
 int run_child(const char* path, const char* const* argv);
 
 }  // namespace vpc
