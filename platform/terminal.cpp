@@ -25,9 +25,10 @@ namespace {
 constexpr int unusable_terminal_status = 99;
 
 // A terminal left in the C locale is almost always a UTF-8 one whose user never set LANG; a
-// locale the user did choose is kept.
+// locale the user did choose is kept. Only the character set matters here, and loading just
+// that category of the locale keeps start-up short.
 void choose_locale() {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
     const bool user_chose = std::getenv("LC_ALL") || std::getenv("LC_CTYPE") || std::getenv("LANG");

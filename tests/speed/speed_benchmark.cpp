@@ -17,6 +17,7 @@
 
 #include "formats/question_bank.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/vpc.h"
 #include "shared/bank_io.h"
 #include "tests/robustness/pty_session.h"
@@ -192,28 +193,44 @@ void screen_bytes(const fs::path& folder, const char* term) {
     report(what, figure, "bytes", 0);
 }
 
+// One start of a program to its first screen, ended then with the keys that take it to its end.
+double one_start(const fs::path& folder, const char* path) {
+    suite::write_bytes(folder / "sm_zol.dat", suite::fresh_score_bytes());
+    // The menu's first screen is its logo, which then stands for five seconds.
+    PtySession session(folder, path);
+    const double ms = first_screen_ms(session, session.start_time());
+    session.send(end_keys);
+    if (session.wait_exit(300) == -1)
+        session.kill(SIGKILL);
+    session.wait_exit(1000);
+    return ms;
+}
+
+// Each program's starts alternate with starts of the floor program (bare ncurses drawing one
+// coloured screen), so both see the same load on the machine.
 void start_times(const fs::path& folder, int repeats) {
     const Startable programs[] = {{"zl2_m", ZL2_M},   {"zl2_mt", ZL2_MT}, {"zl2_mx", ZL2_MX},
                                   {"zol_ms", ZOL_MS}, {"zm_set", ZM_SET}, {"menu", MENU}};
+    constexpr double most_over_floor = 1.2;
     for (const Startable& p : programs) {
         std::vector<double> times;
+        std::vector<double> floor_times;
         for (int k = 0; k < repeats; ++k) {
-            suite::write_bytes(folder / "sm_zol.dat", suite::fresh_score_bytes());
-            // The menu's first screen is its logo, which then stands for five seconds.
-            PtySession session(folder, p.path);
-            times.push_back(first_screen_ms(session, session.start_time()));
-            session.send(end_keys);
-            if (session.wait_exit(300) == -1)
-                session.kill(SIGKILL);
-            session.wait_exit(1000);
+            floor_times.push_back(one_start(folder, FLOOR));
+            times.push_back(one_start(folder, p.path));
         }
         const Stats s = stats_of(times);
+        const Stats f = stats_of(floor_times);
         char what[96];
         std::snprintf(what, sizeof what, "%s: start to first screen (worst of %d)", p.name,
                       repeats);
         report(what, s.worst, "ms", 20);
         std::snprintf(what, sizeof what, "%s:   median", p.name);
         report(what, s.median, "ms", 0);
+        std::snprintf(what, sizeof what, "%s:   floor program's median beside it", p.name);
+        report(what, f.median, "ms", 0);
+        std::snprintf(what, sizeof what, "%s:   median over the floor's", p.name);
+        report(what, s.median / f.median, "times", most_over_floor);
     }
 }
 
@@ -248,10 +265,12 @@ void menu_to_child(const fs::path& folder, int repeats) {
             }
             session.wait_quiet(30, 5000);
             times.push_back(ms_between(chosen, session.last_byte()));
-            // The instructions, then Esc on the question: back to the menu.
+            // The instructions, then Esc on the question: back to the menu, waited for longer
+            // than the Esc wait, so the next choice is not read as Alt with it.
             session.send(" ");
             session.wait_quiet(60, 3000);
             session.send("\x1b");
+            session.wait_quiet(vpc::default_esc_delay_ms + 60, 3000);
         }
         session.wait_quiet(60, 3000);
         session.send("\x1b");
