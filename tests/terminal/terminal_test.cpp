@@ -108,13 +108,8 @@ TEST(TerminalBackend, SmallUpdatesLeaveWhatAFullRepaintShows) {
         // A resize makes the backend repaint every cell.
         tmux.resize(81, 25);
         tmux.resize(80, 25);
-        std::string repainted;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            repainted = tmux.screen(true);
-        } while (visible_cells(repainted) != visible_cells(updated) &&
-                 std::chrono::steady_clock::now() < deadline);
+        const std::string repainted = tmux.wait_for_screen(
+            [&](const std::string& seen) { return visible_cells(seen) == visible_cells(updated); });
         EXPECT_EQ(visible_cells(repainted), visible_cells(updated)) << term;
     }
 }
@@ -199,12 +194,8 @@ TEST(TerminalBackend, AWindowTooSmallShowsANoticeUntilItIsLargeEnough) {
     tmux.resize(50, 30);
     EXPECT_TRUE(tmux.wait_for("50 x 30.")) << tmux.screen(false);
     tmux.resize(80, 25);
-    std::string after;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        after = tmux.screen(true);
-    } while (after != before && std::chrono::steady_clock::now() < deadline);
+    const std::string after =
+        tmux.wait_for_screen([&](const std::string& seen) { return seen == before; });
     EXPECT_EQ(after, before);  // F2 typed while the notice stood did nothing
 }
 
@@ -243,8 +234,9 @@ TEST(TerminalBackend, AnAbnormalEndGivesTheTerminalBack) {
         tmux.keys(c.key);
         ASSERT_TRUE(tmux.wait_ended()) << tmux.screen(false);
         EXPECT_EQ(tmux.query("#{alternate_on}"), "0\n");
+        // A sanitizer's report may follow the line and push it up out of the screen.
+        EXPECT_NE(tmux.history().find(c.said), std::string::npos) << tmux.history();
         const std::string after = tmux.screen(false);
-        EXPECT_NE(after.find(c.said), std::string::npos) << after;
         // stty: signals, line editing and echo are on again.
         EXPECT_NE(after.find("\nisig icanon iexten echo "), std::string::npos) << after;
     }

@@ -5,25 +5,18 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "tests/common/process_tree.h"
+#include "tests/journey/terminal_session.h"
 
+// The standard output of a shell command.
 inline std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return command_output(command);
 }
 
 class Tmux {
@@ -63,6 +56,8 @@ class Tmux {
     std::string screen(bool colours) {
         return run(tmux() + " capture-pane -p" + (colours ? " -e" : ""));
     }
+    // The whole pane with what has scrolled off its top.
+    std::string history() { return run(tmux() + " capture-pane -p -S -"); }
     std::string query(const std::string& format) {
         return run(tmux() + " display-message -p '" + format + "'");
     }
@@ -79,6 +74,16 @@ class Tmux {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
+    }
+    // Waits until the coloured screen is one `done` accepts; the last one seen.
+    std::string wait_for_screen(const std::function<bool(const std::string&)>& done) {
+        std::string seen;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            seen = screen(true);
+        } while (!done(seen) && std::chrono::steady_clock::now() < deadline);
+        return seen;
     }
     // Waits for the program in the pane to end (the shell's `sleep` is then running).
     bool wait_ended() {
