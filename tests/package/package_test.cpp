@@ -195,7 +195,7 @@ TEST_F(Package, HoldsItsFilesWhereDebianKeepsThemAndNothingElse) {
     }
     // The dependencies come from the libraries the programs link.
     const Ran depends = run("dpkg-deb -f " + quoted(suite) + " Depends");
-    EXPECT_NE(depends.output.find("libncursesw6"), std::string::npos) << depends.output;
+    EXPECT_NE(depends.output.find("libtinfo6"), std::string::npos) << depends.output;
     EXPECT_NE(depends.output.find("libc6"), std::string::npos) << depends.output;
     if (ZOL_SERVER_PACKAGE) {
         const Ran server_depends = run("dpkg-deb -f " + quoted(server) + " Depends");
@@ -238,11 +238,13 @@ TEST_F(Package, InstalledSuiteRunsReadsItsPagesAndLeavesNothingWhenRemoved) {
               (real_root / "usr/share/doc/zolmath/zolmath-manual.pdf").string() + "\n");
 
     // Started without a terminal, the launcher still prepares the student's folder from the
-    // installed tree, and the first program it starts says why it cannot go on.
+    // installed tree, and the first program it starts says why it cannot go on: a dumb terminal
+    // cannot show the screens.
     const fs::path home = folder.path() / "home";
     const Ran started =
         run("ZOL_HOME=" + quoted(home) + " TERM=dumb " + quoted(zolmath) + " </dev/null");
-    EXPECT_NE(started.output.find("video must be in 80 column text mode"), std::string::npos)
+    EXPECT_NE(started.output.find("zolmath: this terminal cannot be used (is TERM set?)"),
+              std::string::npos)
         << started.output;
     for (const char* program : programs) {
         EXPECT_EQ(fs::read_symlink(home / program), real_root / "usr/libexec/zolmath" / program);
