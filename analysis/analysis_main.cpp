@@ -23,10 +23,10 @@ void analysis_main() {
     analysis_run.help = make_help_table("zol_ms.hlp", 50);
     clear_screen();
     vpc::bios_set_cursor(0, 0);
-    make_window(0, " ZOL MATH - [Score & Analysis] ", 0, 0, 24, 78, 1);
-    make_window(4, "", 1, 1, 23, 77, 1);
-    make_window(9, "", 19, 25, 23, 55, 1);
-    show_window(0);
+    make_window(frame_window, " ZOL MATH - [Score & Analysis] ", 0, 0, 24, 78, 1);
+    make_window(help_window, "", 1, 1, 23, 77, 1);
+    make_window(printer_window, "", 19, 25, 23, 55, 1);
+    show_window(frame_window);
     help_file(analysis_run.help);
     read_scores(analysis_run.scores, ScoreRead::whole);
     read_analysis_table();

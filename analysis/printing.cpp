@@ -7,12 +7,12 @@
 #include "support/windows.h"
 
 void print_report() {
-    show_window(9);
-    window_xy(9, 1, 7);
-    window_puts(9, "P R I N T I N G", attr::light_green);
+    show_window(printer_window);
+    window_xy(printer_window, 1, 7);
+    window_puts(printer_window, "P R I N T I N G", attr::light_green);
     if (check_printer() == 0) {
         // Write errors on the printer are not reported, as with the PC's printer device.
         vpc::printer_write(report_bytes());
     }
-    close_window(9, 0);
+    close_window(printer_window, 0);
 }

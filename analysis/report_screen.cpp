@@ -16,8 +16,8 @@
 namespace {
 
 void write_at(int row, int column, const std::string& text, int attribute) {
-    window_xy(0, row, column);
-    window_puts(0, text.c_str(), attribute);
+    window_xy(frame_window, row, column);
+    window_puts(frame_window, text.c_str(), attribute);
 }
 
 std::string two_digits(int n) {
@@ -31,8 +31,8 @@ std::string two_digits(int n) {
 void show_summary() {
     const AnalysisRun& run = analysis_run;
     write_at(0, 1, "STUDENT: ", attr::normal);
-    window_xy(0, 0, 11);
-    window_puts_text(0, run.scores.student_name, attr::cyan);
+    window_xy(frame_window, 0, 11);
+    window_puts_text(frame_window, run.scores.student_name, attr::cyan);
     write_at(2, 11, "Total Questions     = ", attr::normal);
     write_at(2, 35, "60", attr::cyan);
     write_at(3, 11, "Questions Correct   = ", attr::normal);

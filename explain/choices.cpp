@@ -1,5 +1,6 @@
 #include "explain/explain_run.h"
 #include "formats/question_tables.h"
+#include "shared/question_screen.h"
 #include "support/attributes.h"
 #include "support/windows.h"
 
@@ -22,13 +23,15 @@ int letter_index(int code, int offset) {
 void show_choices(int correct_answer, int answer_code) {
     const RecordHeader& h = explain_run.header;
     const int offset = letter_set_offset(h.letter_set);
-    clear_window(5);
-    clear_window(6);
-    window_xy(1, h.key_row, h.key_column);
-    window_puts(1, short_letters[letter_index(correct_answer, offset)], attr::reverse);
+    clear_window(my_choice_window);
+    clear_window(correct_choice_window);
+    window_xy(question_text_window, h.key_row, h.key_column);
+    window_puts(question_text_window, short_letters[letter_index(correct_answer, offset)],
+                attr::reverse);
     const int colour = answer_code == correct_answer ? attr::light_green : attr::light_red;
-    window_xy(5, 0, 1);
-    window_puts(5, padded_letters[letter_index(answer_code, offset)], colour);
-    window_xy(6, 0, 4);
-    window_puts(6, padded_letters[letter_index(correct_answer, offset)], colour);
+    window_xy(my_choice_window, 0, 1);
+    window_puts(my_choice_window, padded_letters[letter_index(answer_code, offset)], colour);
+    window_xy(correct_choice_window, 0, 4);
+    window_puts(correct_choice_window, padded_letters[letter_index(correct_answer, offset)],
+                colour);
 }

@@ -18,14 +18,14 @@ const char* const key_bar_continue =
 const char* const key_bar_keys = " <ESC> OPTIONS :  <F1> HELP :  <F3> PREVIOUS :  <F5> SOLUTION\n";
 
 void make_windows() {
-    make_window(0, frame_title, 0, 0, 24, 78, 1);
-    make_window(4, "", 1, 4, 23, 77, 1);
-    make_window(5, " my choice ", 18, 22, 20, 35, 1);
-    make_window(6, " correct choice ", 18, 38, 20, 56, 1);
-    make_window(3, " SESSION STATUS ", 16, 10, 23, 62, 1);
-    make_window(7, " OPTION SELECTION ", 7, 14, 23, 63, 1);
+    make_window(frame_window, frame_title, 0, 0, 24, 78, 1);
+    make_window(help_window, "", 1, 4, 23, 77, 1);
+    make_window(my_choice_window, " my choice ", 18, 22, 20, 35, 1);
+    make_window(correct_choice_window, " correct choice ", 18, 38, 20, 56, 1);
+    make_window(notice_window, " SESSION STATUS ", 16, 10, 23, 62, 1);
+    make_window(option_window, " OPTION SELECTION ", 7, 14, 23, 63, 1);
     make_graph_save_window();
-    make_window(9, "", 1, 1, 23, 77, 0);
+    make_window(search_window, "", 1, 1, 23, 77, 0);
 }
 
 void start_up() {
@@ -38,12 +38,12 @@ void start_up() {
     clear_screen();
     vpc::bios_set_cursor(0, 0);
     make_windows();
-    show_window(0);
-    show_window(5);
-    show_window(6);
-    window_xy(0, 21, 0);
-    window_puts(0, key_bar_continue, attr::normal);
-    window_puts(0, key_bar_keys, attr::normal);
+    show_window(frame_window);
+    show_window(my_choice_window);
+    show_window(correct_choice_window);
+    window_xy(frame_window, 21, 0);
+    window_puts(frame_window, key_bar_continue, attr::normal);
+    window_puts(frame_window, key_bar_keys, attr::normal);
     help_file(run.help);
     read_scores(run.scores, ScoreRead::whole);
     show_help_page(run.help, 0);
@@ -60,7 +60,7 @@ void explain_main() {
         run.search_correct = 0;
         run.search_incorrect = 0;
         if (window_library.windows[9].active != 0) {
-            close_window(9, 0);
+            close_window(search_window, 0);
         }
         select_mode();
         walk_to(run.walk, select_start(), 0);

@@ -9,8 +9,8 @@
 namespace {
 
 void write_at(int row, const char* text, int attribute) {
-    window_xy(7, row, 0);
-    window_puts(7, text, attribute);
+    window_xy(option_window, row, 0);
+    window_puts(option_window, text, attribute);
 }
 
 bool is_escape(int key) {
@@ -21,7 +21,7 @@ bool is_escape(int key) {
 
 void select_mode() {
     ExplainRun& run = explain_run;
-    show_window(7);
+    show_window(option_window);
     write_at(1, "   <F1> to Examine ALL Answers      ", attr::normal);
     write_at(4, "   <F3> to Examine CORRECT Answers  ", attr::normal);
     write_at(7, "   <F5> to Examine INCORRECT Answers", attr::normal);
@@ -38,7 +38,7 @@ void select_mode() {
     run.review_mode = key == key::f1   ? review_all
                       : key == key::f3 ? review_correct
                                        : review_incorrect;
-    clear_window(7);
+    clear_window(option_window);
 }
 
 int select_start() {
@@ -51,6 +51,6 @@ int select_start() {
     if (is_escape(key)) {
         vpc::terminate(exit_normal);
     }
-    close_window(7, 0);
+    close_window(option_window, 0);
     return key == key::f1 ? 1 : key == key::f3 ? 2 : key == key::f5 ? 3 : 4;
 }

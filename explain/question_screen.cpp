@@ -27,14 +27,14 @@ void write_header(const RecordHeader& h) {
 void toggle_solution(int first_line, int lines, int colour) {
     ExplainRun& run = explain_run;
     if (!run.solution_shown) {
-        make_window(2, " SOLUTION ", 19 - lines, 1, 20, 77, 1);
-        show_window(2);
-        clear_window(2);
-        window_xy(2, 0, 0);
-        write_bank_lines(run.walk, 2, first_line, lines, colour);
+        make_window(solution_window, " SOLUTION ", 19 - lines, 1, 20, 77, 1);
+        show_window(solution_window);
+        clear_window(solution_window);
+        window_xy(solution_window, 0, 0);
+        write_bank_lines(run.walk, solution_window, first_line, lines, colour);
         run.solution_shown = true;
     } else {
-        close_window(2, 1);
+        close_window(solution_window, 1);
         run.solution_shown = false;
     }
 }
@@ -56,7 +56,7 @@ int explain_question() {
     write_header(h);
     open_question_text(run.walk, h);
     write_figure_note(h, run.graphs_unavailable);
-    window_xy(0, 23, 76);
+    window_xy(frame_window, 23, 76);
     const int solution_first = run.walk.record_line + t + 1;
     const int answer = stored_answer(run.scores, h.question_number);
     show_choices(h.correct_answer, answer);
@@ -69,7 +69,7 @@ int explain_question() {
         result = question_keys(h.graph_number);
     }
     if (run.solution_shown) {
-        close_window(2, 1);
+        close_window(solution_window, 1);
         run.solution_shown = false;
     }
     close_window(question_text_window, 1);

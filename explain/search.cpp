@@ -9,9 +9,9 @@ int filter_and_search(const RecordHeader& header) {
     const int k = header.correct_answer;
     const int s = stored_answer(run.scores, q);
     if (run.review_mode != review_all) {
-        show_window(9);
-        window_xy(9, 15, 29);
-        window_puts(9, "S E A R C H I N G", attr::light_red);
+        show_window(search_window);
+        window_xy(search_window, 15, 29);
+        window_puts(search_window, "S E A R C H I N G", attr::light_red);
     }
     // A skipped or unanswered question counts as incorrect.
     if (s == k) {
@@ -21,10 +21,12 @@ int filter_and_search(const RecordHeader& header) {
     }
     // Only a search that began at question 1 can have counted all sixty by question 60; one that
     // began later keeps turning at the ends of the bank.
-    if (q == 60 && run.search_correct == 60 && run.review_mode == review_incorrect) {
+    if (q == question_count && run.search_correct == question_count &&
+        run.review_mode == review_incorrect) {
         return outcome_no_incorrect;
     }
-    if (q == 60 && run.search_incorrect == 60 && run.review_mode == review_correct) {
+    if (q == question_count && run.search_incorrect == question_count &&
+        run.review_mode == review_correct) {
         return outcome_no_correct;
     }
     if ((run.review_mode == review_correct && s != k) ||
@@ -32,7 +34,7 @@ int filter_and_search(const RecordHeader& header) {
         return run.walk_direction;
     }
     if (run.review_mode != review_all) {
-        close_window(9, 0);
+        close_window(search_window, 0);
     }
     run.search_correct = 0;
     run.search_incorrect = 0;

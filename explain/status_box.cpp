@@ -15,12 +15,12 @@ const char* const notices[4] = {
 }  // namespace
 
 int status_box(int k) {
-    show_window(3);
-    window_xy(3, 1, 0);
-    window_puts(3, notices[k], attr::light_magenta);
-    window_xy(3, 5, 0);
-    window_puts(3, "     SPACE BAR to CONTINUE :  <ESC> to EXIT", attr::normal);
+    show_window(notice_window);
+    window_xy(notice_window, 1, 0);
+    window_puts(notice_window, notices[k], attr::light_magenta);
+    window_xy(notice_window, 5, 0);
+    window_puts(notice_window, "     SPACE BAR to CONTINUE :  <ESC> to EXIT", attr::normal);
     const int answer = wait_for_key(0, "\x1b ") & 0xFF;
-    close_window(3, 0);
+    close_window(notice_window, 0);
     return answer;
 }

@@ -49,7 +49,7 @@ void walk() {
             return;
         }
         if (outcome == outcome_no_incorrect || outcome == outcome_no_correct) {
-            close_window(9, 0);
+            close_window(search_window, 0);
             run.no_match = true;
             return;
         }

@@ -16,7 +16,9 @@ constexpr int fresh_spare_number = 99;
 constexpr std::int16_t answer_none = 0;
 constexpr std::int16_t answer_skipped = 9;
 
-// Where the student stands, as the menu offers its options by it.
+// Where the student stands, as the menu offers its options by it. The file may hold any of
+// 0 to 8; the values between these are never written and offer only the fresh start.
+constexpr int mode_status_count = 9;
 enum class ModeStatus : std::int16_t {
     fresh = 0,
     test_in_progress = 1,

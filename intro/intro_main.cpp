@@ -12,8 +12,8 @@ namespace {
 
 // The last page is the only one that ends by itself: after it the space bar ends the tour too.
 void end_tour() {
-    close_window(4, 0);
-    close_window(0, 1);
+    close_window(tour_window, 0);
+    close_window(frame_window, 1);
     clear_screen();
     vpc::terminate(exit_normal);
 }
@@ -31,11 +31,11 @@ void intro_main() {
 
     clear_screen();
     vpc::bios_set_cursor(0, 0);
-    make_window(0, " ZOL MATH - [Introduction] ", 0, 0, 24, 78, 1);
+    make_window(frame_window, " ZOL MATH - [Introduction] ", 0, 0, 24, 78, 1);
     // Eleven rows of up to 71 characters, the size of the tour's pages, in the middle.
-    make_window(4, intro_run.page_title, 6, 4, 18, 76, 1);
-    show_window(0);
-    clear_window(0);
+    make_window(tour_window, intro_run.page_title, 6, 4, 18, 76, 1);
+    show_window(frame_window);
+    clear_window(frame_window);
 
     for (intro_run.page = 0; intro_run.page < intro_run.page_count;) {
         show_tour_page(intro_run.page);

@@ -4,6 +4,8 @@
 
 #include "formats/help_file.h"
 
+constexpr int tour_window = 4;  // the page, titled with its number
+
 struct IntroRun {
     HelpTable help;
     int page_count;  // pages 0 to 8 whose first line is given, up to the first that is not

@@ -15,8 +15,8 @@ int count_tour_pages(const HelpTable& table) {
 void show_tour_page(int p) {
     std::snprintf(intro_run.page_title, sizeof intro_run.page_title, " Page %d of %d ", p + 1,
                   intro_run.page_count);
-    show_window(4);  // draws the title again over the border
-    clear_window(4);
-    window_xy(4, 0, 0);
-    write_help_page(intro_run.help, 4, p);
+    show_window(tour_window);  // draws the title again over the border
+    clear_window(tour_window);
+    window_xy(tour_window, 0, 0);
+    write_help_page(intro_run.help, tour_window, p);
 }

@@ -14,24 +14,24 @@ namespace {
 void draw_menu(const OptionSet& options) {
     clear_screen();
     vpc::bios_set_cursor(0, 0);
-    make_window(0, " ZOL MATH MENU : TEST #1 ", 0, 0, 24, 78, 1);
-    show_window(0);
-    clear_window(0);
-    window_xy(0, 1, 0);
-    window_puts(0, "STATUS:  ", attr::normal);
-    window_xy(0, 1, 9);
-    window_puts(0, status_text(menu_run.scores.mode_status), attr::cyan);
-    window_xy(0, 3, 0);
-    window_puts(0, "STUDENT: ", attr::normal);
-    window_xy(0, 3, 9);
-    window_puts_text(0, menu_run.scores.student_name, attr::cyan);
-    for (int entry = 0; entry < 6; ++entry) {
-        window_xy(0, bracket_row(entry), 22);
-        window_puts(0, menu_line(entry), attr::normal);
+    make_window(frame_window, " ZOL MATH MENU : TEST #1 ", 0, 0, 24, 78, 1);
+    show_window(frame_window);
+    clear_window(frame_window);
+    window_xy(frame_window, 1, 0);
+    window_puts(frame_window, "STATUS:  ", attr::normal);
+    window_xy(frame_window, 1, 9);
+    window_puts(frame_window, status_text(menu_run.scores.mode_status), attr::cyan);
+    window_xy(frame_window, 3, 0);
+    window_puts(frame_window, "STUDENT: ", attr::normal);
+    window_xy(frame_window, 3, 9);
+    window_puts_text(frame_window, menu_run.scores.student_name, attr::cyan);
+    for (int entry = 0; entry < menu_entry_count; ++entry) {
+        window_xy(frame_window, bracket_row(entry), 22);
+        window_puts(frame_window, menu_line(entry), attr::normal);
     }
     for (int k = 0; k < options.count; ++k) {
-        window_xy(0, bracket_row(options.entries[k]), 23);
-        window_puts(0, "[ ]", attr::normal);
+        window_xy(frame_window, bracket_row(options.entries[k]), 23);
+        window_puts(frame_window, "[ ]", attr::normal);
     }
 }
 
@@ -55,11 +55,11 @@ void menu_main() {
         draw_menu(options);
         const int chosen = select_option(0, 20, menu_run.help, options);
         if (chosen == -99) {
-            close_window(0, 1);
+            close_window(frame_window, 1);
             clear_screen();
             vpc::terminate(exit_normal);
         }
-        close_window(0, 1);
+        close_window(frame_window, 1);
         const int error = start_program(program_name(options.entries[chosen]));
         if (error != 0) {
             report_start_failure(error);

@@ -5,6 +5,17 @@
 #include "formats/help_file.h"
 #include "formats/score_file.h"
 
+// The menu's entries A to F, in menu order.
+enum MenuEntry {
+    entry_introduction = 0,
+    entry_test = 1,
+    entry_explanation = 2,
+    entry_tutorial = 3,
+    entry_analysis = 4,
+    entry_name = 5,
+    menu_entry_count = 6,
+};
+
 // The options offered for one mode status: the menu entries (A = 0), in menu order, and the
 // letters that select them directly.
 struct OptionSet {

@@ -31,8 +31,8 @@ constexpr TitleLine title_lines[9] = {
 }  // namespace
 
 void wait_for_start(int row) {
-    window_xy(0, row + 1, 0);
-    window_puts(0, " <SPACE BAR> START            \n", attr::normal);
+    window_xy(frame_window, row + 1, 0);
+    window_puts(frame_window, " <SPACE BAR> START            \n", attr::normal);
     if ((wait_for_key(0, "\x1b ") & 0xFF) == ch::escape) {
         vpc::terminate(exit_left_at_title);
     }
@@ -41,13 +41,13 @@ void wait_for_start(int row) {
 void title_screen() {
     clear_screen();
     vpc::bios_set_cursor(0, 0);
-    make_window(0, "", 0, 0, 24, 78, 0);
-    show_window(0);
-    clear_window(0);
+    make_window(frame_window, "", 0, 0, 24, 78, 0);
+    show_window(frame_window);
+    clear_window(frame_window);
     for (const TitleLine& line : title_lines) {
-        window_xy(0, line.row, line.column);
-        window_puts(0, line.text, line.attribute);
+        window_xy(frame_window, line.row, line.column);
+        window_puts(frame_window, line.text, line.attribute);
     }
     wait_for_start(21);
-    close_window(0, 1);
+    close_window(frame_window, 1);
 }

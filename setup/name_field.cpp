@@ -2,6 +2,7 @@
 #include "setup/setup_run.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"
+#include "support/key_wait.h"
 #include "support/keys.h"
 #include "support/screen.h"
 #include "support/windows.h"
@@ -18,7 +19,7 @@ void erase_last_typed() {
     setup_run.typed_name[--setup_run.typed_count] = '\0';
     WindowRecord& field = window_library.windows[1];
     const int column = field.cursor_col > 0 ? field.cursor_col - 1 : 0;
-    window_xy(1, 0, column);
+    window_xy(name_window, 0, column);
     put_char_at(field.top + 1, field.left + column + 1, ' ', attr::normal);
 }
 
@@ -26,7 +27,7 @@ void erase_last_typed() {
 void undo_echo(int column_before) {
     WindowRecord& field = window_library.windows[1];
     if (field.cursor_col != column_before) {
-        window_xy(1, 0, column_before);
+        window_xy(name_window, 0, column_before);
         put_char_at(field.top + 1, field.left + column_before + 1, ' ', attr::normal);
     }
 }
@@ -47,11 +48,11 @@ bool read_student_name() {
         const int column_before = window_library.windows[1].cursor_col;
         const int key = window_getchx(1);
         const int c = key & 0xFF;
-        if (c == '\r') {
+        if (c == ch::enter) {
             complete_name();
             return setup_run.typed_count > 0;
         }
-        if (c == 27) {
+        if (c == ch::escape) {
             vpc::terminate(exit_normal);
         }
         if (c == '\b') {

@@ -39,41 +39,41 @@ template <int lines>
 void build_frame(const char* title, const char* const (&text)[lines]) {
     clear_screen();
     vpc::bios_set_cursor(0, 0);
-    make_window(0, title, 0, 0, 24, 78, 1);
-    make_window(9, "", 1, 1, 23, 77, 0);
-    make_window(1, "", 21, 37, 23, 60, 0);
-    show_window(0);
+    make_window(frame_window, title, 0, 0, 24, 78, 1);
+    make_window(notice_window, "", 1, 1, 23, 77, 0);
+    make_window(name_window, "", 21, 37, 23, 60, 0);
+    show_window(frame_window);
     for (int k = 0; k < lines; ++k) {
-        window_xy(0, 5 + k, 8);
-        window_puts(0, text[k], attr::cyan);
+        window_xy(frame_window, 5 + k, 8);
+        window_puts(frame_window, text[k], attr::cyan);
     }
 }
 
 void build_screen() {
     build_frame(" ZOL MATH - [Clear Score File] ", explanation);
-    window_xy(0, 21, 0);
-    window_puts(0, " Clear score file : No[ ]  or  Yes[ ] ", attr::normal);
+    window_xy(frame_window, 21, 0);
+    window_puts(frame_window, " Clear score file : No[ ]  or  Yes[ ] ", attr::normal);
 }
 
 // A notice in window 9, centred on the screen.
 void show_notice(const char* text) {
-    show_window(9);
-    window_xy(9, 12, 30);
-    window_puts(9, text, attr::light_red);
+    show_window(notice_window);
+    window_xy(notice_window, 12, 30);
+    window_puts(notice_window, text, attr::light_red);
 }
 
 // Shows the name field and reads a name into it; false for Enter on an empty field.
 bool take_name() {
     setup_run.typed_count = 0;
     std::memset(setup_run.typed_name, 0, sizeof setup_run.typed_name);
-    show_window(1);
-    window_xy(0, 21, 17);
-    window_puts(0, "Enter Student Name: ", attr::normal);
+    show_window(name_window);
+    window_xy(frame_window, 21, 17);
+    window_puts(frame_window, "Enter Student Name: ", attr::normal);
     return read_student_name();
 }
 
 void write_fresh_file() {
-    clear_window(0);
+    clear_window(frame_window);
     show_notice("U P D A T I N G");
     ScoreRecord record = fresh_scores(setup_run.name_to_write);
     write_scores(record, ScoreStatus::as_set);
@@ -88,7 +88,7 @@ void setup_first_use_main() {
     build_frame(" ZOL MATH - [Student Name] ", welcome);
     // There is nothing to go back to: Enter on an empty field waits for the name.
     while (!take_name()) {
-        close_window(1, 0);
+        close_window(name_window, 0);
     }
     write_fresh_file();
 }
@@ -102,17 +102,17 @@ void setup_main() {
         if (select_no_yes() == 0) {
             vpc::terminate(exit_normal);
         }
-        clear_window(0);
+        clear_window(frame_window);
         show_notice("C L E A R I N G");
-        close_window(9, 0);
+        close_window(notice_window, 0);
 
         if (take_name()) {
             break;
         }
         // Enter on an empty field: the explanation and the question come back.
-        close_window(1, 1);
-        close_window(9, 1);
-        close_window(0, 1);
+        close_window(name_window, 1);
+        close_window(notice_window, 1);
+        close_window(frame_window, 1);
     }
 
     write_fresh_file();

@@ -2,6 +2,9 @@
 // student's name and writes a fresh score file.
 #pragma once
 
+constexpr int name_window = 1;    // the name field
+constexpr int notice_window = 9;  // the notices in the middle of the screen
+
 // What the program keeps while it runs: the name as typed and the line that will be written.
 struct SetupRun {
     char typed_name[24];

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int help_window = 4;
-
 void start_page(const HelpTable& table, int page) {
     clear_window(help_window);
     window_xy(help_window, 0, 0);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int frame_window = 0;
 constexpr int rule_length = 75;
 constexpr int last_figure_with_note = 19;
 

@@ -12,7 +12,6 @@ namespace {
 // selected (on line).
 constexpr std::uint8_t printer_not_busy = 0x80;
 constexpr std::uint8_t printer_selected = 0x10;
-constexpr int printer_window = 9;
 
 void no_wait() {}
 void (*wait_for_space)() = no_wait;

@@ -8,6 +8,9 @@
 
 #include "support/attributes.h"
 
+// Window 0 of every program: the full-screen frame with the program's title.
+constexpr int frame_window = 0;
+
 struct WindowRecord {
     std::int16_t top = 0;
     std::int16_t bottom = 0;

@@ -26,8 +26,8 @@ const char* const key_line =
     " <ESC> EXIT :  <F1> HELP :  <F3> PREVIOUS :  <F7> TIMER :  <F8> STATUS\n";
 
 void write_at(int row, int col, const char* text, int attribute) {
-    window_xy(0, row, col);
-    window_puts(0, text, attribute);
+    window_xy(frame_window, row, col);
+    window_puts(frame_window, text, attribute);
 }
 
 // The time up to the next change of the shown second: the loop sleeps until then unless a key
@@ -154,7 +154,7 @@ int ask_test_question() {
 
     write_at(20, 0, letter_lines[letter_set], attr::normal);
     write_at(21, 0, bracket_line, attr::normal);
-    window_puts(0, key_line, attr::normal);
+    window_puts(frame_window, key_line, attr::normal);
     write_question_header(header, timed_test_run.scores.student_name);
     open_question_text(timed_test_run.walk, header);
     write_figure_note(header, timed_test_run.graphs_unavailable);

@@ -22,8 +22,8 @@ const char* const banners[5] = {
 };
 
 void write_at(int row, int col, const char* text, int attribute) {
-    window_xy(6, row, col);
-    window_puts(6, text, attribute);
+    window_xy(status_window, row, col);
+    window_puts(status_window, text, attribute);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void show_test_status(int kind, const char* text) {
     int viewed = 0;
     int answered = 0;
     int skipped = 0;
-    show_window(6);
+    show_window(status_window);
     if (kind == status_counts) {
         write_at(1, 17, text, attr::light_red);
         for (std::int16_t code : timed_test_run.scores.answers) {
@@ -62,5 +62,5 @@ void show_test_status(int kind, const char* text) {
         write_at(5, 15, "<SPACE BAR> CONTINUE", attr::normal);
         wait_for_space_bar();
     }
-    close_window(6, 0);
+    close_window(status_window, 0);
 }

@@ -45,11 +45,11 @@ void start_up() {
     vpc::bios_set_cursor(0, 0);
     std::snprintf(timed_test_run.title, sizeof timed_test_run.title, "%s",
                   " ZOL MATH - [Test Mode] ");
-    make_window(0, timed_test_run.title, 0, 0, 24, 78, 1);
-    make_window(4, "", 1, 4, 23, 77, 1);
-    make_window(6, " SESSION STATUS ", 16, 10, 23, 62, 1);
+    make_window(frame_window, timed_test_run.title, 0, 0, 24, 78, 1);
+    make_window(help_window, "", 1, 4, 23, 77, 1);
+    make_window(status_window, " SESSION STATUS ", 16, 10, 23, 62, 1);
     make_graph_save_window();
-    show_window(0);
+    show_window(frame_window);
 
     help_file(timed_test_run.help);
     read_scores(timed_test_run.scores, ScoreRead::whole);

@@ -7,6 +7,9 @@
 #include "formats/score_file.h"
 #include "shared/bank_walk.h"
 
+// Test Mode's own window; the frame, the question text, help and the figure are shared.
+constexpr int status_window = 6;  // SESSION STATUS: the counts and the banners
+
 // Everything the test program keeps for its whole run, in one place.
 struct TimedTestRun {
     ScoreRecord scores;

@@ -30,8 +30,8 @@ const char* const review_key_bar = " <ESC> EXIT :  <F1> HELP :  <F5> SOLUTION : 
 
 void blank_answer_rows() {
     for (int row = 20; row <= 22; ++row) {
-        window_xy(0, row, 0);
-        window_puts(0, blank_line, attr::normal);
+        window_xy(frame_window, row, 0);
+        window_puts(frame_window, blank_line, attr::normal);
     }
 }
 
@@ -48,11 +48,12 @@ int character_of(int key_code) {
 
 void draw_answer_area() {
     blank_answer_rows();
-    window_xy(0, 20, 0);
-    window_puts(0, letter_lines[tutorial_run.header.letter_set == 1 ? 1 : 0], attr::normal);
-    window_xy(0, 21, 0);
-    window_puts(0, bracket_line, attr::normal);
-    window_puts(0, choosing_key_bar, attr::normal);
+    window_xy(frame_window, 20, 0);
+    window_puts(frame_window, letter_lines[tutorial_run.header.letter_set == 1 ? 1 : 0],
+                attr::normal);
+    window_xy(frame_window, 21, 0);
+    window_puts(frame_window, bracket_line, attr::normal);
+    window_puts(frame_window, choosing_key_bar, attr::normal);
 }
 
 int choose_answer(int graph_number, const char* keys) {
@@ -93,10 +94,10 @@ int choose_answer(int graph_number, const char* keys) {
 int review_answer(int solution_lines, int my_answer, int correct_answer, int graph_number) {
     TutorialRun& run = tutorial_run;
     blank_answer_rows();
-    window_xy(0, 21, 0);
-    window_puts(0, continue_line, attr::normal);
-    window_xy(0, 22, 0);
-    window_puts(0, review_key_bar, attr::normal);
+    window_xy(frame_window, 21, 0);
+    window_puts(frame_window, continue_line, attr::normal);
+    window_xy(frame_window, 22, 0);
+    window_puts(frame_window, review_key_bar, attr::normal);
     for (;;) {
         const int key_code = wait_for_key(0, "\x1b ", {key::f1, key::f5, key::f8, key::f9});
         const int c = character_of(key_code);
@@ -112,7 +113,7 @@ int review_answer(int solution_lines, int my_answer, int correct_answer, int gra
                 break;
             case key::f5:
                 if (run.solution_shown) {
-                    close_window(2, 1);
+                    close_window(solution_window, 1);
                 } else {
                     show_solution(solution_lines, my_answer, correct_answer);
                 }

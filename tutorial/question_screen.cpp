@@ -20,15 +20,15 @@ void count_topic(std::int16_t (&counts)[7], int topic_number) {
 
 void open_hint() {
     const RecordHeader& h = tutorial_run.header;
-    make_window(3, " HINT ", 19 - h.hint_lines, 1, 20, 77, 1);
-    show_window(3);
-    clear_window(3);
+    make_window(hint_window, " HINT ", 19 - h.hint_lines, 1, 20, 77, 1);
+    show_window(hint_window);
+    clear_window(hint_window);
     // Without lines the box has no interior to put the cursor in; it stays an empty box.
     if (h.hint_lines <= 0) {
         return;
     }
-    window_xy(3, 0, 0);
-    write_bank_lines(tutorial_run.walk, 3,
+    window_xy(hint_window, 0, 0);
+    write_bank_lines(tutorial_run.walk, hint_window,
                      tutorial_run.walk.record_line + h.text_lines + h.solution_lines + 1,
                      h.hint_lines, attr::light_magenta);
 }
@@ -56,7 +56,7 @@ int ask_question() {
         }
         if (choice == 99) {
             if (run.hint_shown) {
-                close_window(3, 1);
+                close_window(hint_window, 1);
             } else {
                 open_hint();
             }
@@ -69,7 +69,7 @@ int ask_question() {
         break;
     }
     if (run.hint_shown) {
-        close_window(3, 1);
+        close_window(hint_window, 1);
         run.hint_shown = false;
     }
     if (answer_code == h.correct_answer) {
@@ -83,17 +83,17 @@ int ask_question() {
         return -99;
     }
     if (run.solution_shown) {
-        close_window(2, 1);
+        close_window(solution_window, 1);
         run.solution_shown = false;
     }
-    close_window(1, 1);
+    close_window(question_text_window, 1);
     return answer_code;
 }
 
 void mark_correct_letter(int correct_answer) {
     const RecordHeader& h = tutorial_run.header;
-    window_xy(1, h.key_row, h.key_column);
-    window_puts(1, choice_letter(correct_answer, h.letter_set), attr::reverse);
+    window_xy(question_text_window, h.key_row, h.key_column);
+    window_puts(question_text_window, choice_letter(correct_answer, h.letter_set), attr::reverse);
 }
 
 void show_solution(int solution_lines, int my_answer, int correct_answer) {
@@ -103,14 +103,14 @@ void show_solution(int solution_lines, int my_answer, int correct_answer) {
                   choice_letter(my_answer, letter_set), ":", " CORRECT CHOICE ",
                   choice_letter(correct_answer, letter_set));
     const int attribute = my_answer == correct_answer ? attr::light_green : attr::light_red;
-    make_window(2, run.solution_title, 19 - solution_lines, 2, 20, 76, 1);
-    show_window(2);
-    clear_window(2);
+    make_window(solution_window, run.solution_title, 19 - solution_lines, 2, 20, 76, 1);
+    show_window(solution_window);
+    clear_window(solution_window);
     if (solution_lines <= 0) {
         return;
     }
-    window_xy(2, 0, 0);
+    window_xy(solution_window, 0, 0);
     // The solution follows the question text in the record.
-    write_bank_lines(run.walk, 2, run.walk.record_line + run.header.text_lines + 1, solution_lines,
-                     attribute);
+    write_bank_lines(run.walk, solution_window, run.walk.record_line + run.header.text_lines + 1,
+                     solution_lines, attribute);
 }

@@ -24,33 +24,33 @@ const char* const summary_topic_names[7] = {
 }  // namespace
 
 void show_topic_summary(int kind) {
-    show_window(6);
-    clear_window(6);
-    window_xy(6, 0, 0);
-    window_puts(6, "  TOPIC               QUESTIONS SEEN   CORRECT ", attr::normal);
+    show_window(summary_window);
+    clear_window(summary_window);
+    window_xy(summary_window, 0, 0);
+    window_puts(summary_window, "  TOPIC               QUESTIONS SEEN   CORRECT ", attr::normal);
     for (int t = 1; t <= 6; ++t) {
         char line[64];
         std::snprintf(line, sizeof line, " %s     %2d          %2d ", summary_topic_names[t],
                       tutorial_run.topic_seen[t], tutorial_run.topic_correct[t]);
-        window_xy(6, t, 0);
-        window_puts(6, line, attr::light_magenta);
+        window_xy(summary_window, t, 0);
+        window_puts(summary_window, line, attr::light_magenta);
     }
-    window_xy(6, 7, 17);
+    window_xy(summary_window, 7, 17);
     if (kind == summary_nothing_left) {
-        window_puts(6, " TEST COMPLETED ", attr::normal);
+        window_puts(summary_window, " TEST COMPLETED ", attr::normal);
     } else if (kind == summary_end_of_run) {
-        window_puts(6, " LAST QUESTION  ", attr::normal);
+        window_puts(summary_window, " LAST QUESTION  ", attr::normal);
     } else {
-        window_puts(6, "                                      ", attr::normal);
+        window_puts(summary_window, "                                      ", attr::normal);
     }
     if (kind == summary_end_of_run) {
-        window_xy(6, 8, 20);
-        window_puts(6, "<ESC> EXIT", attr::normal);
+        window_xy(summary_window, 8, 20);
+        window_puts(summary_window, "<ESC> EXIT", attr::normal);
         wait_for_key(0, "\x1b");
     } else {
-        window_xy(6, 8, 15);
-        window_puts(6, "<SPACE BAR> CONTINUE", attr::normal);
+        window_xy(summary_window, 8, 15);
+        window_puts(summary_window, "<SPACE BAR> CONTINUE", attr::normal);
         wait_for_space_bar();
     }
-    close_window(6, 0);
+    close_window(summary_window, 0);
 }

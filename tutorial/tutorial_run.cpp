@@ -35,11 +35,11 @@ void start_up() {
     run.help_storage.reset(run.help_lines.lines);
     clear_screen();
     vpc::bios_set_cursor(0, 0);
-    make_window(0, " ZOL MATH - [Tutorial Mode] ", 0, 0, 24, 78, 1);
-    make_window(4, "", 1, 4, 23, 77, 1);
-    make_window(6, " SESSION STATUS ", 13, 10, 23, 62, 1);
+    make_window(frame_window, " ZOL MATH - [Tutorial Mode] ", 0, 0, 24, 78, 1);
+    make_window(help_window, "", 1, 4, 23, 77, 1);
+    make_window(summary_window, " SESSION STATUS ", 13, 10, 23, 62, 1);
     make_graph_save_window();
-    show_window(0);
+    show_window(frame_window);
     help_file(run.help_lines);
     read_scores(run.scores, ScoreRead::whole);
 }

@@ -9,6 +9,11 @@
 #include "formats/score_file.h"
 #include "shared/bank_walk.h"
 
+// Tutorial Mode's windows besides the frame, the question text, help and the figure.
+constexpr int solution_window = 2;
+constexpr int hint_window = 3;
+constexpr int summary_window = 6;  // SESSION STATUS: the topic summary
+
 struct TutorialRun {
     ScoreRecord scores;
 
