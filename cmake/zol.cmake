@@ -26,7 +26,7 @@ function(zol_test name)
                                                ZOL_BINARY_DIR="${PROJECT_BINARY_DIR}")
     set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
     file(MAKE_DIRECTORY ${workdir})
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${workdir} DISCOVERY_TIMEOUT 30)
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${workdir} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 endfunction()
 
 # zol_program(FOLDER EXECUTABLE): the program in the current folder as the library zol_FOLDER

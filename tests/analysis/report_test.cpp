@@ -260,9 +260,7 @@ TEST_F(ScoreReport, StartUpFailuresAreFatal) {
 
 TEST_F(ScoreReport, TheShippedAnalysisTableHasARowForEveryTopic) {
     const std::filesystem::path shipped = std::filesystem::path(ZOL_DATA_DIR) / "zm_zol.dat";
-    if (!std::filesystem::exists(shipped)) {
-        GTEST_SKIP() << "data/zm_zol.dat is not assembled yet (cmake --build B --target banks)";
-    }
+    ASSERT_TRUE(std::filesystem::exists(shipped));
     const std::string table = read_whole_file(shipped.string());
     const std::size_t digits = table.find("\r\n") + 2;
     ASSERT_GE(table.size(), digits + 120);

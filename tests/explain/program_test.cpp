@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "tests/common/param_name.h"
 #include "tests/explain/explain_fixture.h"
 
 namespace explain_test {
@@ -33,7 +34,7 @@ TEST_P(TextModes, StartsWithHelpPageZeroOverTheFrame) {
     EXPECT_EQ(options.text(22, 1, 13), " <SPACE BAR> ");
 }
 
-INSTANTIATE_TEST_SUITE_P(, TextModes, ::testing::Values(3, 7));
+INSTANTIATE_TEST_SUITE_P(, TextModes, ::testing::Values(3, 7), PrintedName{});
 
 TEST_F(Program, TheStartOptionsComeAfterTheMode) {
     press({key::space, key::f3, key::escape});
@@ -134,7 +135,7 @@ TEST_P(MissingPictures, AreFatalOnF9) {
     EXPECT_NE(graphics_screen().find("ERROR : can't open file LOAD_GRAPH"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(, MissingPictures, ::testing::Values(4, 11));
+INSTANTIATE_TEST_SUITE_P(, MissingPictures, ::testing::Values(4, 11), PrintedName{});
 
 TEST_F(Program, EscapeInTheStartOptionsEndsTheProgram) {
     press({key::space, key::f5, key::escape});

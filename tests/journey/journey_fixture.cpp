@@ -123,15 +123,7 @@ void Journey::SetUp() {
     ASSERT_EQ(std::system(install.c_str()), 0) << read_whole_file(log.string());
     const fs::path share = prefix_ / "share/zolmath";
     ASSERT_TRUE(fs::exists(prefix_ / "bin/zolmath"));
-    // A checkout whose banks are not assembled yet gets them from the question sources.
-    if (!have_banks(share)) {
-        const std::string assemble = std::string(ZOL_MAKE_BANK) + " '" + ZOL_DATA_DIR +
-                                     "/questions' '" + share.string() + "' >'" + log.string() +
-                                     "' 2>&1";
-        if (std::system(assemble.c_str()) != 0 || !have_banks(share))
-            GTEST_SKIP() << "the bank files are not in data/ and cannot be assembled yet: "
-                         << read_whole_file(log.string());
-    }
+    ASSERT_TRUE(have_banks(share)) << "the installed suite lacks a bank file or the analysis table";
     questions_ = read_questions(share);
     for (int n = 1; n <= 60; ++n)
         ASSERT_EQ(questions_[n].header.question_number, n) << "the banks lack question " << n;

@@ -1,7 +1,7 @@
 // A student's folder for running the real programs: the shipped help files, pictures and logo,
-// and the question banks and analysis table as shipped. Until the banks are assembled into
-// data/, small stand-in banks are written instead: every question has a figure (graph 1 for the
-// first of each file), so F9 reaches the picture reader on any question.
+// and the question banks and analysis table as shipped, or, where a test asks, small stand-in
+// banks in which every question has a figure (graph 1 for the first of each file), so F9
+// reaches the picture reader on any question.
 #pragma once
 
 #include <unistd.h>
@@ -52,14 +52,6 @@ inline std::string stand_in_bank(int bank) {
     return header + "\r\nstand-in bank\r\n" + body;
 }
 
-inline std::string stand_in_analysis_table() {
-    std::string keys(60, '2');
-    std::string topics;
-    for (int n = 1; n <= 60; ++n)
-        topics += static_cast<char>('1' + (n - 1) % 6);
-    return "stand-in table\r\n" + keys + topics + "\r\n";
-}
-
 inline const char* const bank_names[4] = {"zolm05.dat", "zolm06.dat", "zolm07.dat", "zolm08.dat"};
 
 inline bool shipped_banks_present() {
@@ -72,7 +64,7 @@ inline bool shipped_banks_present() {
 }
 
 // Copies every data file the programs read into `folder`, with a fresh score file; the
-// stand-in banks instead of the shipped ones when asked, or when none are shipped yet.
+// stand-in banks instead of the shipped ones when asked.
 inline void fill_folder(const fs::path& folder, bool stand_in_banks = false) {
     const fs::path data = ZOL_DATA_DIR;
     for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
@@ -81,19 +73,9 @@ inline void fill_folder(const fs::path& folder, bool stand_in_banks = false) {
                           fs::copy_options::overwrite_existing);
         }
     }
-    if (stand_in_banks || !shipped_banks_present()) {
+    if (stand_in_banks) {
         for (int b = 1; b <= 4; ++b)
             write_bytes(folder / bank_names[b - 1], stand_in_bank(b));
-    }
-    if (!fs::exists(folder / "zm_zol.dat")) {
-        write_bytes(folder / "zm_zol.dat", stand_in_analysis_table());
-    }
-    // The stand-in banks name figures 1 to 10; any the data folder lacks are blank pictures.
-    for (int g = 1; g <= 10; ++g) {
-        char name[16];
-        std::snprintf(name, sizeof name, "zolm%02d.g2", g);
-        if (!fs::exists(folder / name))
-            write_bytes(folder / name, "");
     }
     write_bytes(folder / "sm_zol.dat", fresh_score_bytes());
 }

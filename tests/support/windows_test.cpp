@@ -3,6 +3,7 @@
 #include "platform/vpc.h"
 #include "support/screen.h"
 #include "tests/common/machine_fixture.h"
+#include "tests/common/param_name.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ struct MarkupCase {
     const char* text;
     const char* shown;
     int accent;
+    friend void PrintTo(const MarkupCase& m, std::ostream* os) {
+        *os << (m.variant.symbol_markup ? "question windows" : "plain windows");
+    }
 };
 
 class Markup : public MachineTest, public ::testing::WithParamInterface<MarkupCase> {};
@@ -98,10 +102,11 @@ TEST_P(Markup, SwitchesAttributesAndSymbolsWithoutShowingItself) {
     EXPECT_EQ(attr(1, 4), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Variants, Markup,
-    ::testing::Values(MarkupCase{question_windows, "a{b}@c}d~2~Z2", "abcd\xE3Z\xE3", 0x0C},
-                      MarkupCase{plain_windows, "a{b}@c}d~2", "abcd~2", 0x0E}));
+INSTANTIATE_TEST_SUITE_P(Variants, Markup,
+                         ::testing::Values(MarkupCase{question_windows, "a{b}@c}d~2~Z2",
+                                                      "abcd\xE3Z\xE3", 0x0C},
+                                           MarkupCase{plain_windows, "a{b}@c}d~2", "abcd~2", 0x0E}),
+                         PrintedName{});
 
 TEST_F(Windows, MarkupStateIsSharedByAllWindows) {
     make_window(1, "", 0, 0, 3, 20, 0);

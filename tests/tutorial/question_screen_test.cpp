@@ -2,6 +2,7 @@
 // the solution, and the figure key in both.
 #include <string>
 
+#include "tests/common/param_name.h"
 #include "tests/tutorial/tutorial_fixture.h"
 
 namespace tutorial_test {
@@ -30,6 +31,7 @@ struct Choice {
     const char* name;
     Keys keys;
     char code;
+    friend void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
 };
 
 class Choosing : public TutorialRunTest, public ::testing::WithParamInterface<Choice> {};
@@ -55,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                Keys{key::up, key::down, key::f3, key::f5, key::f10} + text_keys("x1\t") +
                    Keys{key::right, key::enter},
                '2'},
-        Choice{"no choice yet", text_keys("  "), '0'}));
+        Choice{"no choice yet", text_keys("  "), '0'}),
+    PrintedName{});
 
 TEST_F(Screen, TheCursorShowsWhereTheArrowsLeaveIt) {
     bank.write();
@@ -237,6 +240,9 @@ struct GraphNote {
     bool graphics;
     int column;  // -1: no note
     const char* note;
+    friend void PrintTo(const GraphNote& g, std::ostream* os) {
+        *os << "graph " << g.graph << (g.graphics ? "" : " without pictures");
+    }
 };
 
 class GraphNotes : public TutorialRunTest, public ::testing::WithParamInterface<GraphNote> {};
@@ -262,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Figures, GraphNotes,
                                            GraphNote{3, false, 27, " (SEE MANUAL for GRAPH) "},
                                            GraphNote{19, true, 33, " <F9> GRAPH "},
                                            GraphNote{20, true, -1, ""}, GraphNote{22, true, -1, ""},
-                                           GraphNote{0, true, -1, ""}));
+                                           GraphNote{0, true, -1, ""}),
+                         PrintedName{});
 
 TEST_F(Screen, F9ShowsTheQuestionFigureAndBringsTheScreenBack) {
     bank.questions[1].graph = 3;
@@ -314,6 +321,7 @@ struct TooLong {
     const char* part;
     int extra;
     const char* message;
+    friend void PrintTo(const TooLong& t, std::ostream* os) { *os << t.part; }
 };
 
 class TooLongForItsWindow : public TutorialRunTest,
@@ -334,7 +342,8 @@ TEST_P(TooLongForItsWindow, StopsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(Windows, TooLongForItsWindow,
                          ::testing::Values(TooLong{"text", 20, "window won't fit MAKE_WINDOW"},
                                            TooLong{"hint", 20, "range error MAKE_WINDOW"},
-                                           TooLong{"solution", 20, "range error MAKE_WINDOW"}));
+                                           TooLong{"solution", 20, "range error MAKE_WINDOW"}),
+                         PrintedName{});
 
 TEST_F(Screen, NineteenLinesOfHintStillFit) {
     FixtureQuestion& q = bank.questions[1];

@@ -2,6 +2,7 @@
 // leaves in the score file.
 #include <string>
 
+#include "tests/common/param_name.h"
 #include "tests/tutorial/tutorial_fixture.h"
 
 namespace tutorial_test {
@@ -252,6 +253,7 @@ TEST_F(WholeRun, TheNextFileIsLoadedWhenTheWalkLeavesQuestionFifteen) {
 struct Failure {
     const char* missing;
     const char* message;
+    friend void PrintTo(const Failure& f, std::ostream* os) { *os << "without " << f.missing; }
 };
 
 class RunFailure : public TutorialRunTest, public ::testing::WithParamInterface<Failure> {};
@@ -274,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
     MissingFiles, RunFailure,
     ::testing::Values(Failure{"zol_mt.hlp", "ERROR : can't open file HELP_FILE"},
                       Failure{"sm_zol.dat", "ERROR : can't open file READ_SCORES"},
-                      Failure{"zolm05.dat", "ERROR : can't open file READ_FILE"}));
+                      Failure{"zolm05.dat", "ERROR : can't open file READ_FILE"}),
+    PrintedName{});
 
 TEST_F(WholeRun, AnEmptyScoreFileIsAnInputError) {
     write_file("sm_zol.dat", "");
