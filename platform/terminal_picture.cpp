@@ -16,8 +16,13 @@ namespace vpc {
 
 namespace {
 
-// A picture cell as a screen cell; on a monochrome terminal only its glyph counts.
+// A picture cell as a screen cell; on a monochrome terminal only its glyph counts. A blank
+// shows no foreground, so it takes the usual one, as the cleared screen has it.
 ScreenCell screen_cell(char32_t glyph, int foreground, int background, bool colour) {
+    constexpr int usual_foreground = 7;
+    if (glyph == U' ') {
+        foreground = usual_foreground;
+    }
     const int attribute = colour ? (foreground & 0x0F) | (background & 0x07) << 4 : 0x07;
     return {glyph, static_cast<std::uint8_t>(attribute)};
 }
