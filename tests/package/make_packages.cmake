@@ -1,9 +1,11 @@
 # cmake -DCPACK=... -DCONFIG=.../CPackConfig.cmake -DOUT=DIR -P make_packages.cmake
-# Makes the Debian packages into OUT; without dpkg-deb it makes none, and the tests say why.
+# Makes the Debian packages into OUT; without dpkg-deb, or dpkg-shlibdeps that finds their
+# dependencies, it makes none, and the tests say why.
 file(REMOVE_RECURSE ${OUT})
 find_program(DPKG_DEB dpkg-deb)
-if(NOT DPKG_DEB)
-    message(STATUS "dpkg-deb is not installed: no package is made")
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
+    message(STATUS "dpkg-deb or dpkg-shlibdeps is not installed: no package is made")
     return()
 endif()
 execute_process(COMMAND ${CPACK} -G DEB --config ${CONFIG} -B ${OUT}

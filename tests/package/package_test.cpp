@@ -103,8 +103,9 @@ Layout server_layout() {
 class Package : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!have("dpkg-deb")) {
-            GTEST_SKIP() << "dpkg-deb is not installed (scripts/setup-machine installs dpkg-dev)";
+        if (!have("dpkg-deb") || !have("dpkg-shlibdeps")) {
+            GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is not installed (scripts/setup-machine "
+                            "installs dpkg-dev)";
         }
         ASSERT_TRUE(fs::exists(suite)) << "the test package_make made no " << suite;
         ASSERT_EQ(fs::exists(server), ZOL_SERVER_PACKAGE == 1) << server;
