@@ -1,0 +1,332 @@
+#include "server/app.h"
+
+#include <algorithm>
+#include <boost/asio/post.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+
+#include "server/http_text.h"
+#include "server/origin.h"
+#include "server/page_text.h"
+#include "server/secrets.h"
+
+namespace zol::server {
+namespace {
+
+constexpr const char* html_type = "text/html; charset=utf-8";
+// The pages load only the server's own scripts and styles; xterm.js sets styles inline.
+constexpr const char* content_policy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; connect-src 'self'; frame-ancestors 'none'; "
+    "form-action 'self'; base-uri 'none'";
+
+std::int64_t now_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string field(const std::map<std::string, std::string>& form, const std::string& name) {
+    const auto found = form.find(name);
+    return found == form.end() ? std::string() : found->second;
+}
+
+// Why a chosen password will not do; empty when it will.
+std::string new_password_problem(const std::string& password, const std::string& repeated,
+                                 const std::string& one_time) {
+    if (password.size() < min_password_length)
+        return "Choose a password of at least 8 characters.";
+    if (password.size() > max_password_length)
+        return "Choose a password of at most 128 characters.";
+    if (password != repeated)
+        return "The two new passwords are not the same.";
+    if (password == one_time)
+        return "Choose a password of your own, not the one you were given.";
+    return {};
+}
+
+void set_common_headers(Response& response) {
+    response.set(http::field::server, "zolmath-server");
+    response.set(http::field::cache_control, "no-store");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("X-Frame-Options", "DENY");
+    response.set("Referrer-Policy", "no-referrer");
+    response.set("Content-Security-Policy", content_policy);
+}
+
+}  // namespace
+
+App::App(boost::asio::io_context& io, const Settings& settings, Store& store, const WebFiles& web,
+         SessionRegistry& sessions)
+    : io_(io),
+      settings_(settings),
+      store_(store),
+      web_(web),
+      sessions_(sessions),
+      account_failures_(failures_per_account, throttle_window, throttle_capacity),
+      address_failures_(failures_per_address, throttle_window, throttle_capacity),
+      hashing_(2),
+      unknown_name_hash_(hash_password(new_token())) {}
+
+App::~App() {
+    hashing_.join();
+}
+
+std::optional<Account> App::signed_in(const Request& request) {
+    const auto header = request.find(http::field::cookie);
+    if (header == request.end())
+        return std::nullopt;
+    const auto token = find_cookie(header->value(), session_cookie);
+    if (!token || !token_well_formed(*token))
+        return std::nullopt;
+    const auto account_id = store_.token_account(token_hash(*token), now_seconds());
+    if (!account_id)
+        return std::nullopt;
+    return store_.find_account(*account_id);
+}
+
+bool App::origin_ok(const Request& request, const Peer& peer, bool required) const {
+    const auto origin = request.find(http::field::origin);
+    if (origin == request.end())
+        return !required;
+    return origin_allowed(origin->value(), request[http::field::host], peer.tls,
+                          settings_.extra_origins);
+}
+
+void App::handle(const Request& request, const Peer& peer, std::function<void(Response)> done) {
+    const std::string target(request.target());
+    const auto method = request.method();
+    if (method == http::verb::post && target == "/login")
+        return login(request, peer, std::move(done));
+    if (method == http::verb::post && target == "/logout")
+        return done(logout(request, peer));
+    if (method != http::verb::get) {
+        Response refused = message_page(request, http::status::method_not_allowed, "Not allowed",
+                                        "This address takes no such request.");
+        refused.set(http::field::allow, "GET, POST");
+        return done(std::move(refused));
+    }
+    if (const WebFile* file = web_.find(target)) {
+        Response response{http::status::ok, request.version()};
+        set_common_headers(response);
+        response.set(http::field::cache_control, "no-cache");
+        response.set(http::field::content_type, file->type);
+        response.body() = file->content;
+        response.keep_alive(request.keep_alive());
+        response.prepare_payload();
+        return done(std::move(response));
+    }
+    const auto account = signed_in(request);
+    if (target == "/") {
+        if (account)
+            return done(redirect(request, account->is_teacher() ? "/teacher/" : "/terminal"));
+        return done(signin_page(request, http::status::ok, "", ""));
+    }
+    if (target == "/terminal") {
+        if (!account)
+            return done(redirect(request, "/"));
+        if (account->is_teacher())
+            return done(redirect(request, "/teacher/"));
+        return done(page(request, http::status::ok,
+                         fill_page(web_.page("terminal.html"), {{"name", account->name}})));
+    }
+    if (target == "/teacher" || target.rfind("/teacher/", 0) == 0) {
+        if (!account || !account->is_teacher())
+            return done(message_page(request, http::status::forbidden, "Only for the teacher",
+                                     "These pages are for the teacher's account."));
+        return done(teacher_page(request));
+    }
+    done(message_page(request, http::status::not_found, "Not found",
+                      "There is no page at this address."));
+}
+
+void App::login(const Request& request, const Peer& peer, std::function<void(Response)> done) {
+    if (!origin_ok(request, peer, false))
+        return done(message_page(request, http::status::forbidden, "Refused",
+                                 "This sign-in did not come from this server's page."));
+    const auto form = parse_form(request.body());
+    const std::string name = form ? field(*form, "name") : "";
+    const std::string password = form ? field(*form, "password") : "";
+    if (name.empty() || password.empty())
+        return done(signin_page(request, http::status::unauthorized, name,
+                                "Enter your name and your password."));
+    const auto now = Throttle::Clock::now();
+    const std::string account_key = lower(name);
+    const long wait = std::max(account_failures_.wait_seconds(account_key, now),
+                               address_failures_.wait_seconds(peer.address, now));
+    if (wait > 0)
+        return done(signin_page(request, http::status::too_many_requests, name,
+                                "Too many wrong passwords: wait " + std::to_string(wait) +
+                                    " seconds, then try again."));
+    if (pending_hashes_ >= max_pending_hashes)
+        return done(signin_page(request, http::status::service_unavailable, name,
+                                "Many are signing in at once: try again in a moment."));
+
+    const auto account = store_.find_account(name);
+    const std::string hash = account ? account->password_hash : unknown_name_hash_;
+    const std::string new_password = field(*form, "new_password");
+    const std::string problem =
+        account && account->must_change && !new_password.empty()
+            ? new_password_problem(new_password, field(*form, "repeat_password"), password)
+            : std::string();
+    const bool hash_new =
+        account && account->must_change && !new_password.empty() && problem.empty();
+    ++pending_hashes_;
+    // Argon2id takes tens of milliseconds: off the event loop, so no student waits for it.
+    boost::asio::post(hashing_, [this, hash, password, new_password, hash_new, account, problem,
+                                 request, peer, form = *form, done = std::move(done)]() mutable {
+        const bool right = verify_password(hash, password) && account.has_value();
+        const std::string new_hash = right && hash_new ? hash_password(new_password) : "";
+        boost::asio::post(io_, [this, right, new_hash, account, problem, request, peer,
+                                form = std::move(form), done = std::move(done)]() mutable {
+            --pending_hashes_;
+            const auto when = Throttle::Clock::now();
+            if (!right) {
+                account_failures_.failed(lower(field(form, "name")), when);
+                address_failures_.failed(peer.address, when);
+                return done(signin_page(request, http::status::unauthorized, field(form, "name"),
+                                        "Wrong name or password."));
+            }
+            account_failures_.succeeded(lower(account->name));
+            finish_login(*account, new_hash, problem, request, peer, form, std::move(done));
+        });
+    });
+}
+
+void App::finish_login(const Account& account, const std::string& new_hash,
+                       const std::string& new_password_problem, const Request& request,
+                       const Peer& peer, const std::map<std::string, std::string>& form,
+                       std::function<void(Response)> done) {
+    if (account.must_change) {
+        const bool chose = !field(form, "new_password").empty();
+        if (!chose || !new_password_problem.empty() || new_hash.empty()) {
+            const std::string message =
+                !chose ? "This was a one-time password: choose your own password now."
+                       : (new_password_problem.empty() ? "The new password could not be kept: "
+                                                         "try again."
+                                                       : new_password_problem);
+            return done(
+                page(request, http::status::ok,
+                     fill_page(web_.page("password.html"), {{"name", account.name},
+                                                            {"password", field(form, "password")},
+                                                            {"message", message}})));
+        }
+        store_.set_password(account.id, new_hash, false);
+        // The teacher's first password is spent: its file has nothing left to tell.
+        if (account.is_teacher())
+            std::filesystem::remove(settings_.data_folder + "/" + teacher_password_file,
+                                    ignored_error_);
+    }
+    // A new sign-in gets a new token, and every older one stops working: the session is
+    // this page's now.
+    store_.remove_tokens_of(account.id);
+    store_.remove_expired_tokens(now_seconds());
+    const std::string token = new_token();
+    store_.add_token(token_hash(token), account.id, now_seconds() + token_lifetime_seconds);
+    Response response = redirect(request, account.is_teacher() ? "/teacher/" : "/terminal");
+    std::string cookie =
+        std::string(session_cookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict";
+    if (peer.tls)
+        cookie += "; Secure";
+    response.set(http::field::set_cookie, cookie);
+    done(std::move(response));
+}
+
+Response App::logout(const Request& request, const Peer& peer) {
+    if (!origin_ok(request, peer, false))
+        return message_page(request, http::status::forbidden, "Refused",
+                            "This request did not come from this server's page.");
+    const auto header = request.find(http::field::cookie);
+    if (header != request.end()) {
+        const auto token = find_cookie(header->value(), session_cookie);
+        if (token && token_well_formed(*token)) {
+            const std::string hash = token_hash(*token);
+            if (const auto id = store_.token_account(hash, now_seconds())) {
+                // Signing out ends the suite too, and the programs save the run.
+                sessions_.end(*id, "signed-out");
+                store_.remove_token(hash);
+            }
+        }
+    }
+    Response response = redirect(request, "/");
+    std::string cookie = std::string(session_cookie) +
+                         "=; Path=/; HttpOnly; SameSite=Strict; "
+                         "Max-Age=0";
+    if (peer.tls)
+        cookie += "; Secure";
+    response.set(http::field::set_cookie, cookie);
+    return response;
+}
+
+std::variant<std::int64_t, Response> App::check_upgrade(const Request& request, const Peer& peer) {
+    if (request.target() != "/ws")
+        return message_page(request, http::status::not_found, "Not found",
+                            "There is no page at this address.");
+    if (!origin_ok(request, peer, true))
+        return message_page(request, http::status::forbidden, "Refused",
+                            "Sessions open only from this server's own page.");
+    const auto account = signed_in(request);
+    if (!account || account->is_teacher())
+        return message_page(request, http::status::forbidden, "Refused",
+                            "Sign in as a student first.");
+    return account->id;
+}
+
+Response App::teacher_page(const Request& request) {
+    std::string rows;
+    for (const Account& account : store_.accounts()) {
+        if (account.is_teacher())
+            continue;
+        const auto session = sessions_.find(account.id);
+        const std::string state = !session              ? "not running"
+                                  : session->attached() ? "signed in"
+                                                        : "connection lost, waiting";
+        rows += "<tr><td>" + std::to_string(account.id) + "</td><td>" + html_escape(account.name) +
+                "</td><td>" + (account.must_change ? "not yet" : "yes") + "</td><td>" + state +
+                "</td></tr>\n";
+    }
+    return page(request, http::status::ok,
+                fill_page(web_.page("teacher.html"),
+                          {{"sessions", std::to_string(sessions_.size())}}, {{"rows", rows}}));
+}
+
+Response App::signin_page(const Request& request, http::status status, const std::string& name,
+                          const std::string& message) {
+    return page(request, status,
+                fill_page(web_.page("signin.html"), {{"name", name}, {"message", message}}));
+}
+
+Response App::message_page(const Request& request, http::status status, const std::string& title,
+                           const std::string& message) {
+    return page(request, status,
+                fill_page(web_.page("message.html"), {{"title", title}, {"message", message}}));
+}
+
+Response App::page(const Request& request, http::status status, std::string body) {
+    Response response{status, request.version()};
+    set_common_headers(response);
+    response.set(http::field::content_type, html_type);
+    response.body() = std::move(body);
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    return response;
+}
+
+Response App::redirect(const Request& request, const std::string& location) {
+    Response response{http::status::see_other, request.version()};
+    set_common_headers(response);
+    response.set(http::field::location, location);
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    return response;
+}
+
+}  // namespace zol::server

@@ -1,0 +1,90 @@
+// What the server answers: the sign-in, the pages and the check before a WebSocket opens. The
+// connections (plain or TLS) live in web_session.h; this part never sees a socket, so the rules
+// about who may see what are in one place.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/http.hpp>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "server/session_registry.h"
+#include "server/settings.h"
+#include "server/store.h"
+#include "server/throttle.h"
+#include "server/web_files.h"
+
+namespace zol::server {
+
+namespace http = boost::beast::http;
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
+// Where the first teacher password goes when no one is at a terminal to read it.
+inline constexpr const char* teacher_password_file = "teacher-password.txt";
+// The session cookie's name.
+inline constexpr std::string_view session_cookie = "zol_session";
+// A sign-in lasts this long at most.
+constexpr std::int64_t token_lifetime_seconds = 12 * 3600;
+// Sign-in failures allowed per account name, and per address (a whole class may share one),
+// within the throttle window.
+constexpr int failures_per_account = 5;
+constexpr int failures_per_address = 50;
+constexpr std::chrono::seconds throttle_window{60};
+constexpr std::size_t throttle_capacity = 10000;
+// Password hashes computed at once; sign-ins past that are asked to come back.
+constexpr int max_pending_hashes = 8;
+
+struct Peer {
+    std::string address;
+    bool tls = false;
+};
+
+class App {
+  public:
+    App(boost::asio::io_context& io, const Settings& settings, Store& store, const WebFiles& web,
+        SessionRegistry& sessions);
+    ~App();
+
+    // Answers one request (not an upgrade); `done` is called on the event loop, perhaps later.
+    void handle(const Request& request, const Peer& peer, std::function<void(Response)> done);
+    // The student whose page may open the WebSocket of this upgrade request, or the refusal.
+    std::variant<std::int64_t, Response> check_upgrade(const Request& request, const Peer& peer);
+
+    SessionRegistry& sessions() { return sessions_; }
+
+  private:
+    std::optional<Account> signed_in(const Request& request);
+    bool origin_ok(const Request& request, const Peer& peer, bool required) const;
+    void login(const Request& request, const Peer& peer, std::function<void(Response)> done);
+    void finish_login(const Account& account, const std::string& new_hash,
+                      const std::string& new_password_problem, const Request& request,
+                      const Peer& peer, const std::map<std::string, std::string>& form,
+                      std::function<void(Response)> done);
+    Response logout(const Request& request, const Peer& peer);
+    Response teacher_page(const Request& request);
+    Response signin_page(const Request& request, http::status status, const std::string& name,
+                         const std::string& message);
+    Response message_page(const Request& request, http::status status, const std::string& title,
+                          const std::string& message);
+    Response page(const Request& request, http::status status, std::string body);
+    Response redirect(const Request& request, const std::string& location);
+
+    boost::asio::io_context& io_;
+    const Settings& settings_;
+    Store& store_;
+    const WebFiles& web_;
+    SessionRegistry& sessions_;
+    Throttle account_failures_;
+    Throttle address_failures_;
+    boost::asio::thread_pool hashing_;
+    int pending_hashes_ = 0;
+    // Checked when the name is unknown, so a wrong name takes as long as a wrong password.
+    std::string unknown_name_hash_;
+    std::error_code ignored_error_;
+};
+
+}  // namespace zol::server

@@ -1,0 +1,27 @@
+// Parsing the few pieces of outside text the server reads from a request: urlencoded form bodies
+// and the Cookie header. Both are bounded, so a hostile request costs no more than its size.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zol::server {
+
+// Fields kept from one form; a body with more is refused.
+constexpr std::size_t max_form_fields = 16;
+
+// Decodes one urlencoded component ('+' is a space, %XX a byte); nullopt when a % escape is
+// broken or the text holds a NUL, which no field of ours may carry.
+std::optional<std::string> percent_decode(std::string_view text);
+
+// The fields of an application/x-www-form-urlencoded body. The first of repeated names wins.
+// nullopt for a malformed body or one with too many fields.
+std::optional<std::map<std::string, std::string>> parse_form(std::string_view body);
+
+// The value of the cookie `name` in a Cookie header (the first one when sent twice), or nullopt.
+std::optional<std::string> find_cookie(std::string_view header, std::string_view name);
+
+}  // namespace zol::server

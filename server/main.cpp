@@ -1,0 +1,116 @@
+// zolmath-server: runs ZOL MATH for a class in the browser, or manages the class's accounts.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/asio/signal_set.hpp>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "server/class_commands.h"
+#include "server/secrets.h"
+#include "server/server.h"
+#include "server/settings.h"
+
+namespace {
+
+using namespace zol::server;
+
+std::string executable_folder() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("/usr/bin") : self.parent_path().string();
+}
+
+bool loopback(const std::string& address) {
+    return address.rfind("127.", 0) == 0 || address == "::1" || address == "localhost";
+}
+
+// The teacher's first password: on a terminal it is shown; anywhere else (a service's journal
+// keeps what it prints) it goes to a file only this user can read.
+void announce_teacher_password(const std::string& password, const std::string& data_folder) {
+    if (isatty(STDOUT_FILENO)) {
+        std::cout << "Sign in as \"teacher\" with this one-time password:\n" << password << "\n";
+        return;
+    }
+    const std::string path = data_folder + "/" + teacher_password_file;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string line = password + "\n";
+    if (fd < 0 || fchmod(fd, 0600) != 0 ||
+        write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        std::cerr << "zolmath-server: cannot write " << path
+                  << "; set a teacher password with 'zolmath-server class teacher-password'\n";
+    } else {
+        std::cout << "The teacher's one-time password is in " << path
+                  << " (readable by this user only).\n";
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
+int serve(Settings settings) {
+    boost::asio::io_context io;
+    Server server(io, settings);
+    const std::string teacher_password = ensure_teacher(server.store());
+    const std::string scheme = settings.tls() ? "https" : "http";
+    const std::string host = settings.address.find(':') != std::string::npos
+                                 ? "[" + settings.address + "]"
+                                 : settings.address;
+    std::cout << "ZOL MATH classroom server at " << scheme << "://" << host << ":" << server.port()
+              << "/ (data in " << settings.data_folder << ")\n";
+    if (!settings.tls() && !loopback(settings.address))
+        std::cout << "Warning: listening beyond this machine without TLS: passwords and work "
+                     "cross the network unencrypted. Use --tls-cert and --tls-key.\n";
+    if (!teacher_password.empty())
+        announce_teacher_password(teacher_password, settings.data_folder);
+    std::cout.flush();
+
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code& error, int) {
+        if (!error)
+            server.stop();
+    });
+    server.start();
+    io.run();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    signal(SIGPIPE, SIG_IGN);
+    // The database, the password file and the students' folders are for this user alone.
+    umask(S_IRWXG | S_IRWXO);
+    try {
+        Command command = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+        if (command.kind == Command::Kind::help) {
+            std::cout << usage_text();
+            return 0;
+        }
+        if (command.kind == Command::Kind::version) {
+            std::cout << "zolmath-server (ZOL MATH) " << ZOL_VERSION << "\n";
+            return 0;
+        }
+        resolve_defaults(command.settings, executable_folder());
+        if (!secrets_ready()) {
+            std::cerr << "zolmath-server: the cryptography library cannot start\n";
+            return 1;
+        }
+        if (command.kind == Command::Kind::class_command) {
+            Store store(prepare_data_folder(command.settings.data_folder));
+            return run_class_command(store, command.settings.data_folder, command.class_arguments,
+                                     std::cout, std::cerr);
+        }
+        return serve(std::move(command.settings));
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "zolmath-server: " << error.what() << "\n"
+                  << "Try 'zolmath-server --help' for more information.\n";
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "zolmath-server: " << error.what() << "\n";
+        return 1;
+    }
+}

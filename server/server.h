@@ -1,0 +1,70 @@
+// The running server: the listener, the database, the sessions and the answers, on one
+// io_context. Pages for the teacher and reports are added to App; the connections stay as
+// they are.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/app.h"
+#include "server/session_registry.h"
+#include "server/settings.h"
+#include "server/store.h"
+#include "server/web_files.h"
+
+namespace zol::server {
+
+// The database file and the students' folders inside the data folder.
+inline constexpr const char* database_file = "server.sqlite";
+inline constexpr const char* students_folder = "students";
+
+// Makes the data folder (private to this user) and returns the database file's path.
+std::string prepare_data_folder(const std::string& folder);
+
+// A student's own folder, named by account id so no name ever becomes a path.
+std::string student_home(const std::string& data_folder, std::int64_t account_id);
+
+class Server {
+  public:
+    // Opens the data folder and database, loads the web files and binds the address; throws
+    // std::runtime_error with a message for the user when any of that fails.
+    Server(boost::asio::io_context& io, Settings settings);
+    ~Server();
+
+    // Starts accepting; the caller runs the io_context.
+    void start();
+    // Hangs up every session (the programs save) and stops once they have ended.
+    void stop();
+    // The port bound (useful when the settings asked for port 0).
+    unsigned short port() const;
+    Store& store() { return store_; }
+    SessionRegistry& sessions() { return sessions_; }
+
+  private:
+    void accept();
+    void stop_when_empty(int polls_left);
+
+    boost::asio::io_context& io_;
+    Settings settings_;
+    Store store_;
+    WebFiles web_;
+    SessionRegistry sessions_;
+    App app_;
+    std::optional<boost::asio::ssl::context> tls_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer stop_timer_;
+    std::size_t connections_ = 0;
+    std::size_t max_connections_;
+    bool stopping_ = false;
+};
+
+// Makes the teacher's account with a one-time password when there is none; the password is
+// returned, else empty.
+std::string ensure_teacher(Store& store);
+
+}  // namespace zol::server

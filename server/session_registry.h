@@ -1,0 +1,47 @@
+// Every student's live session, one per account, so two programs never share a score file.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/student_session.h"
+
+namespace zol::server {
+
+class SessionRegistry {
+  public:
+    enum class Attach { attached, ending, full, failed };
+
+    // `spec_for` names the launcher and the folder for an account.
+    SessionRegistry(boost::asio::io_context& io, SessionTimes times, std::size_t max_sessions,
+                    std::function<LaunchSpec(std::int64_t)> spec_for);
+
+    // Shows the account's session in `viewer`, starting the suite when none runs. `full` when
+    // the server already holds its most sessions; `ending` while the account's last session is
+    // still being hung up; `failed` (with `error`) when the suite
+    // cannot start.
+    Attach attach(std::int64_t account_id, const std::shared_ptr<Viewer>& viewer,
+                  std::shared_ptr<StudentSession>& session, std::string& error);
+    // Ends the account's session (the programs save their run), if it has one.
+    void end(std::int64_t account_id, std::string_view reason);
+    void end_all(std::string_view reason);
+
+    std::shared_ptr<StudentSession> find(std::int64_t account_id) const;
+    std::size_t size() const { return sessions_.size(); }
+    std::vector<std::int64_t> accounts() const;
+
+  private:
+    boost::asio::io_context& io_;
+    SessionTimes times_;
+    std::size_t max_sessions_;
+    std::function<LaunchSpec(std::int64_t)> spec_for_;
+    std::map<std::int64_t, std::shared_ptr<StudentSession>> sessions_;
+};
+
+}  // namespace zol::server

@@ -1,0 +1,205 @@
+#include "server/settings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace zol::server {
+namespace {
+
+constexpr std::size_t most_sessions = 10000;
+constexpr long longest_duration_seconds = 7L * 24 * 3600;
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+long parse_number(const std::string& key, const std::string& value, long low, long high) {
+    long number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < low || number > high)
+        throw std::invalid_argument(key + " must be a whole number from " + std::to_string(low) +
+                                    " to " + std::to_string(high) + ", not '" + value + "'");
+    return number;
+}
+
+void set_listen(Settings& settings, const std::string& value) {
+    const auto colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        throw std::invalid_argument("listen takes ADDRESS:PORT, not '" + value + "'");
+    std::string address = value.substr(0, colon);
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
+    settings.address = address;
+    settings.port =
+        static_cast<unsigned short>(parse_number("the port", value.substr(colon + 1), 1, 65535));
+}
+
+using Setter = std::function<void(Settings&, const std::string&)>;
+
+const std::map<std::string, Setter>& setters() {
+    static const std::map<std::string, Setter> table = {
+        {"listen", set_listen},
+        {"data", [](Settings& s, const std::string& v) { s.data_folder = v; }},
+        {"tls-cert", [](Settings& s, const std::string& v) { s.tls_certificate = v; }},
+        {"tls-key", [](Settings& s, const std::string& v) { s.tls_key = v; }},
+        {"grace",
+         [](Settings& s, const std::string& v) {
+             s.grace = std::chrono::seconds(parse_number("grace", v, 0, longest_duration_seconds));
+         }},
+        {"idle-timeout",
+         [](Settings& s, const std::string& v) {
+             s.idle_timeout =
+                 std::chrono::seconds(parse_number("idle-timeout", v, 1, longest_duration_seconds));
+         }},
+        {"max-sessions",
+         [](Settings& s, const std::string& v) {
+             s.max_sessions =
+                 static_cast<std::size_t>(parse_number("max-sessions", v, 1, most_sessions));
+         }},
+        {"launcher", [](Settings& s, const std::string& v) { s.launcher = v; }},
+        {"web", [](Settings& s, const std::string& v) { s.web_folder = v; }},
+        {"allow-origin", [](Settings& s, const std::string& v) { s.extra_origins.push_back(v); }},
+    };
+    return table;
+}
+
+void apply(Settings& settings, const std::string& key, const std::string& value) {
+    const auto found = setters().find(key);
+    if (found == setters().end())
+        throw std::invalid_argument("unknown setting '" + key + "'");
+    found->second(settings, value);
+}
+
+void check(const Settings& settings) {
+    if (settings.tls_certificate.empty() != settings.tls_key.empty())
+        throw std::invalid_argument("--tls-cert and --tls-key go together");
+    for (const std::string* path : {&settings.launcher, &settings.web_folder}) {
+        if (!path->empty() && path->front() != '/')
+            throw std::invalid_argument("the launcher and web folder must be absolute paths");
+    }
+}
+
+}  // namespace
+
+void read_config_file(const std::string& path, Settings& settings) {
+    std::ifstream file(path);
+    if (!file)
+        throw std::invalid_argument("cannot read the config file " + path);
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        const std::string content = trimmed(line);
+        if (content.empty() || content.front() == '#')
+            continue;
+        const auto equals = content.find('=');
+        if (equals == std::string::npos)
+            throw std::invalid_argument(path + ":" + std::to_string(number) +
+                                        ": expected 'setting = value'");
+        try {
+            apply(settings, trimmed(content.substr(0, equals)),
+                  trimmed(content.substr(equals + 1)));
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(path + ":" + std::to_string(number) + ": " + error.what());
+        }
+    }
+}
+
+Command parse_command_line(const std::vector<std::string>& arguments) {
+    Command command;
+    // The config file is read first wherever it stands, so the command line wins over it.
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--config") {
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument("--config needs a file");
+            read_config_file(arguments[i + 1], command.settings);
+        } else if (arguments[i] == "class") {
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            command.kind = Command::Kind::help;
+            return command;
+        }
+        if (argument == "--version") {
+            command.kind = Command::Kind::version;
+            return command;
+        }
+        if (argument == "class") {
+            command.kind = Command::Kind::class_command;
+            command.class_arguments.assign(arguments.begin() + static_cast<long>(i) + 1,
+                                           arguments.end());
+            break;
+        }
+        if (argument.rfind("--", 0) != 0)
+            throw std::invalid_argument("unexpected argument '" + argument + "'");
+        const std::string key = argument.substr(2);
+        if (i + 1 >= arguments.size())
+            throw std::invalid_argument(argument + " needs a value");
+        const std::string& value = arguments[++i];
+        if (key != "config")
+            apply(command.settings, key, value);
+    }
+    check(command.settings);
+    return command;
+}
+
+void resolve_defaults(Settings& settings, const std::string& executable_folder) {
+    if (settings.data_folder.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        std::string base;
+        if (xdg != nullptr && xdg[0] == '/') {
+            base = xdg;
+        } else {
+            const char* home = std::getenv("HOME");
+            if (home == nullptr || home[0] != '/')
+                throw std::invalid_argument("HOME is not set: name a data folder with --data");
+            base = std::string(home) + "/.local/share";
+        }
+        settings.data_folder = base + "/zolmath-server";
+    }
+    if (settings.launcher.empty())
+        settings.launcher = executable_folder + "/zolmath";
+    if (settings.web_folder.empty())
+        settings.web_folder = executable_folder + "/../share/zolmath/web";
+}
+
+std::string usage_text() {
+    return R"(Usage: zolmath-server [OPTION...]
+       zolmath-server [--data DIR] class add NAME | list | remove NAME |
+                      reset-password NAME | teacher-password
+
+Runs ZOL MATH for a class: each student signs in with a browser and gets the suite in a
+terminal page; the teacher manages the accounts with the class commands.
+
+Options (each also a "setting = value" line of the config file, without the dashes):
+  --listen ADDR:PORT     where to listen (default 127.0.0.1:8080)
+  --data DIR             accounts, sessions and the students' folders
+                         (default ${XDG_DATA_HOME:-~/.local/share}/zolmath-server)
+  --config FILE          read settings from FILE first
+  --tls-cert FILE        serve HTTPS with this certificate chain (PEM) ...
+  --tls-key FILE         ... and this private key (PEM)
+  --grace SECONDS        keep a lost session this long for its student (default 600)
+  --idle-timeout SECONDS hang up a session nobody typed into for this long (default 3600)
+  --max-sessions N       at most N students at once (default 200)
+  --allow-origin ORIGIN  also accept pages served as ORIGIN (a proxy in front); repeatable
+  --launcher PATH        the zolmath launcher to run (default: beside this program)
+  --web DIR              the web files (default: share/zolmath/web of this installation)
+  --help, --version
+
+Class commands print a new one-time password alone on their last line; the first sign-in
+with it asks for a new password.
+)";
+}
+
+}  // namespace zol::server

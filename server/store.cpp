@@ -1,0 +1,194 @@
+#include "server/store.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace zol::server {
+namespace {
+
+constexpr std::size_t max_name_length = 64;
+// Another process (the class commands beside a running server) may hold the lock this long.
+constexpr int busy_timeout_ms = 5000;
+
+constexpr const char* schema = R"sql(
+PRAGMA journal_mode = WAL;
+PRAGMA foreign_keys = ON;
+CREATE TABLE IF NOT EXISTS accounts (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    password_hash TEXT NOT NULL,
+    must_change INTEGER NOT NULL DEFAULT 1
+);
+CREATE TABLE IF NOT EXISTS tokens (
+    hash TEXT PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    expires INTEGER NOT NULL
+);
+)sql";
+
+// One prepared statement, finalised however the caller leaves.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("cannot prepare a query: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, const std::string& text) {
+        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int index, std::int64_t value) {
+        sqlite3_bind_int64(statement_, index, value);
+        return *this;
+    }
+    // True while a row is there; throws on an error.
+    bool step() {
+        const int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result == SQLITE_DONE)
+            return false;
+        throw StoreError(std::string("database error: ") + sqlite3_errmsg(db_));
+    }
+    int step_result() { return sqlite3_step(statement_); }
+    std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
+    std::string text(int column) {
+        const auto* bytes = sqlite3_column_text(statement_, column);
+        return bytes == nullptr
+                   ? std::string()
+                   : std::string(
+                         reinterpret_cast<const char*>(bytes),
+                         static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+Account read_account(Statement& row) {
+    return Account{row.integer(0), row.text(1), row.text(2), row.integer(3) != 0};
+}
+
+}  // namespace
+
+std::string name_problem(const std::string& name) {
+    if (name.empty())
+        return "a name cannot be empty";
+    if (name.size() > max_name_length)
+        return "a name can be at most 64 bytes long";
+    if (name.front() == ' ' || name.back() == ' ')
+        return "a name cannot begin or end with a space";
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f)
+            return "a name cannot hold control characters";
+    }
+    return {};
+}
+
+Store::Store(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw StoreError("cannot open the database " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, busy_timeout_ms);
+    char* error = nullptr;
+    if (sqlite3_exec(db_, schema, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error != nullptr ? error : "unknown error";
+        sqlite3_free(error);
+        sqlite3_close(db_);
+        throw StoreError("cannot set up the database " + path + ": " + message);
+    }
+}
+
+Store::~Store() {
+    sqlite3_close(db_);
+}
+
+std::optional<std::int64_t> Store::add_account(const std::string& name,
+                                               const std::string& password_hash, bool must_change) {
+    Statement insert(db_,
+                     "INSERT INTO accounts (name, password_hash, must_change) VALUES (?, ?, ?)");
+    insert.bind(1, name).bind(2, password_hash).bind(3, std::int64_t{must_change ? 1 : 0});
+    const int result = insert.step_result();
+    if (result == SQLITE_CONSTRAINT)
+        return std::nullopt;
+    if (result != SQLITE_DONE)
+        throw StoreError(std::string("cannot add the account: ") + sqlite3_errmsg(db_));
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::optional<Account> Store::find_account(const std::string& name) {
+    Statement query(db_,
+                    "SELECT id, name, password_hash, must_change FROM accounts WHERE name = ?");
+    query.bind(1, name);
+    if (!query.step())
+        return std::nullopt;
+    return read_account(query);
+}
+
+std::optional<Account> Store::find_account(std::int64_t id) {
+    Statement query(db_, "SELECT id, name, password_hash, must_change FROM accounts WHERE id = ?");
+    query.bind(1, id);
+    if (!query.step())
+        return std::nullopt;
+    return read_account(query);
+}
+
+std::vector<Account> Store::accounts() {
+    Statement query(db_, "SELECT id, name, password_hash, must_change FROM accounts ORDER BY id");
+    std::vector<Account> all;
+    while (query.step())
+        all.push_back(read_account(query));
+    return all;
+}
+
+bool Store::remove_account(std::int64_t id) {
+    Statement remove(db_, "DELETE FROM accounts WHERE id = ?");
+    remove.bind(1, id).step();
+    return sqlite3_changes(db_) > 0;
+}
+
+void Store::set_password(std::int64_t id, const std::string& password_hash, bool must_change) {
+    Statement update(db_, "UPDATE accounts SET password_hash = ?, must_change = ? WHERE id = ?");
+    update.bind(1, password_hash).bind(2, std::int64_t{must_change ? 1 : 0}).bind(3, id).step();
+}
+
+void Store::add_token(const std::string& hash, std::int64_t account_id, std::int64_t expires) {
+    Statement insert(db_, "INSERT INTO tokens (hash, account_id, expires) VALUES (?, ?, ?)");
+    insert.bind(1, hash).bind(2, account_id).bind(3, expires).step();
+}
+
+std::optional<std::int64_t> Store::token_account(const std::string& hash, std::int64_t now) {
+    Statement query(db_, "SELECT account_id FROM tokens WHERE hash = ? AND expires > ?");
+    query.bind(1, hash).bind(2, now);
+    if (!query.step())
+        return std::nullopt;
+    return query.integer(0);
+}
+
+void Store::remove_token(const std::string& hash) {
+    Statement remove(db_, "DELETE FROM tokens WHERE hash = ?");
+    remove.bind(1, hash).step();
+}
+
+void Store::remove_tokens_of(std::int64_t account_id) {
+    Statement remove(db_, "DELETE FROM tokens WHERE account_id = ?");
+    remove.bind(1, account_id).step();
+}
+
+void Store::remove_expired_tokens(std::int64_t now) {
+    Statement remove(db_, "DELETE FROM tokens WHERE expires <= ?");
+    remove.bind(1, now).step();
+}
+
+}  // namespace zol::server

@@ -1,0 +1,64 @@
+// The server's database: the class's accounts and the signed-in sessions, in one SQLite file in
+// the data folder. Every query binds its values; no outside text becomes SQL.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace zol::server {
+
+// The one account that signs in to the teacher's pages.
+inline constexpr std::string_view teacher_name = "teacher";
+
+struct Account {
+    std::int64_t id = 0;
+    std::string name;
+    std::string password_hash;
+    // A one-time password: the next sign-in must choose a new one.
+    bool must_change = false;
+    bool is_teacher() const { return name == teacher_name; }
+};
+
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Why a name cannot be an account's; empty when it can. Names are what the teacher types: 1 to
+// 64 bytes of printable text, no control characters, no leading or trailing space.
+std::string name_problem(const std::string& name);
+
+class Store {
+  public:
+    // Opens (and makes) the database file; throws StoreError when it cannot.
+    explicit Store(const std::string& path);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Adds an account; nullopt when the name is taken (names compare without case).
+    std::optional<std::int64_t> add_account(const std::string& name,
+                                            const std::string& password_hash, bool must_change);
+    std::optional<Account> find_account(const std::string& name);
+    std::optional<Account> find_account(std::int64_t id);
+    std::vector<Account> accounts();
+    bool remove_account(std::int64_t id);
+    void set_password(std::int64_t id, const std::string& password_hash, bool must_change);
+
+    // Session tokens, stored by their hash, valid until `expires` (seconds since the epoch).
+    void add_token(const std::string& hash, std::int64_t account_id, std::int64_t expires);
+    std::optional<std::int64_t> token_account(const std::string& hash, std::int64_t now);
+    void remove_token(const std::string& hash);
+    void remove_tokens_of(std::int64_t account_id);
+    void remove_expired_tokens(std::int64_t now);
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace zol::server

@@ -1,0 +1,154 @@
+// The student's terminal: xterm.js, exactly 80 x 25 cells scaled to the window, joined to the
+// student's running suite by one WebSocket. Binary messages carry the terminal's bytes both
+// ways; text messages are control words ("repaint", "ping" from here; "pong", "ended",
+// "taken-over", "full", "saving", "failed", "signed-out" from the server).
+(function () {
+  'use strict';
+
+  var COLUMNS = 80;
+  var ROWS = 25;
+  var PING_MS = 20000;
+  var RETRY_MS = [1000, 2000, 4000, 8000];
+
+  // What the suite's keys send, whatever the browser would do with them otherwise.
+  var KEY_BYTES = {
+    F1: '\x1bOP', F2: '\x1bOQ', F3: '\x1bOR', F4: '\x1bOS', F5: '\x1b[15~', F6: '\x1b[17~',
+    F7: '\x1b[18~', F8: '\x1b[19~', F9: '\x1b[20~', F10: '\x1b[21~', F11: '\x1b[23~',
+    F12: '\x1b[24~', Escape: '\x1b', Enter: '\r', Backspace: '\x7f', Tab: '\t',
+    ArrowUp: '\x1b[A', ArrowDown: '\x1b[B', ArrowRight: '\x1b[C', ArrowLeft: '\x1b[D',
+    Home: '\x1b[H', End: '\x1b[F'
+  };
+
+  var WHY = {
+    ended: 'ZOL MATH has ended. Your work is saved. Sign in again to start it anew.',
+    'signed-out': 'You have signed out. Your work is saved.',
+    'taken-over': 'You signed in somewhere else; the session went there.',
+    full: 'The class is full just now: ask your teacher.',
+    failed: 'ZOL MATH could not start on the server: ask your teacher.'
+  };
+
+  var statusLine = document.getElementById('status');
+  var stage = document.getElementById('stage');
+  var screen = document.getElementById('screen');
+  var encoder = new TextEncoder();
+
+  var term = new Terminal({
+    cols: COLUMNS,
+    rows: ROWS,
+    scrollback: 0,
+    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", monospace',
+    fontSize: 16,
+    cursorBlink: false,
+    allowProposedApi: true,
+    theme: { background: '#000000', foreground: '#aaaaaa' }
+  });
+  term.loadAddon(new ImageAddon.ImageAddon({ sixelSupport: true, sixelScrolling: false }));
+  term.open(screen);
+  // Tests and a teacher's own tools read the screen from here.
+  window.zolTerminal = term;
+
+  var socket = null;
+  var finished = false;
+  var retries = 0;
+  var pinger = null;
+
+  function setStatus(text) {
+    statusLine.textContent = text;
+  }
+
+  function fit() {
+    screen.style.transform = 'none';
+    var width = screen.offsetWidth;
+    var height = screen.offsetHeight;
+    if (width === 0 || height === 0) return;
+    var scale = Math.min(stage.clientWidth / width, stage.clientHeight / height);
+    screen.style.transform = 'translate(-50%, -50%) scale(' + scale + ')';
+  }
+
+  function send(bytes) {
+    if (socket && socket.readyState === WebSocket.OPEN) socket.send(encoder.encode(bytes));
+  }
+
+  term.onData(send);
+  term.onBinary(function (data) {
+    var bytes = new Uint8Array(data.length);
+    for (var i = 0; i < data.length; ++i) bytes[i] = data.charCodeAt(i) & 0xff;
+    if (socket && socket.readyState === WebSocket.OPEN) socket.send(bytes);
+  });
+
+  // F-keys, Esc and the rest go to the suite, not to the browser's help, search or history.
+  term.attachCustomKeyEventHandler(function (event) {
+    if (event.type !== 'keydown' || event.ctrlKey || event.altKey || event.metaKey) return true;
+    var bytes = KEY_BYTES[event.key];
+    if (bytes === undefined) return true;
+    event.preventDefault();
+    event.stopPropagation();
+    send(bytes);
+    return false;
+  });
+  // Keys pressed while the terminal is not focused still reach it.
+  window.addEventListener('keydown', function (event) {
+    if (document.activeElement && document.activeElement.closest &&
+        document.activeElement.closest('.xterm')) return;
+    if (KEY_BYTES[event.key] !== undefined) {
+      event.preventDefault();
+      send(KEY_BYTES[event.key]);
+    }
+    term.focus();
+  }, true);
+
+  Array.prototype.forEach.call(document.querySelectorAll('#keys button'), function (button) {
+    // Pressing a key button must not take the focus (and the touch keyboard) away.
+    button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
+    button.addEventListener('click', function (event) {
+      event.preventDefault();
+      send(KEY_BYTES[button.dataset.key]);
+      term.focus();
+    });
+  });
+
+  function connect() {
+    var scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
+    socket = new WebSocket(scheme + location.host + '/ws');
+    socket.binaryType = 'arraybuffer';
+    socket.onopen = function () {
+      retries = 0;
+      setStatus('');
+      term.focus();
+      clearInterval(pinger);
+      pinger = setInterval(function () {
+        if (socket.readyState === WebSocket.OPEN) socket.send('ping');
+      }, PING_MS);
+    };
+    socket.onmessage = function (event) {
+      if (typeof event.data !== 'string') {
+        term.write(new Uint8Array(event.data));
+        return;
+      }
+      if (event.data === 'saving') {
+        setStatus('Saving your last session\u2026');
+      } else if (WHY[event.data]) {
+        finished = true;
+        setStatus(WHY[event.data]);
+      }
+    };
+    socket.onclose = function () {
+      clearInterval(pinger);
+      if (finished) return;
+      var wait = RETRY_MS[Math.min(retries, RETRY_MS.length - 1)];
+      retries += 1;
+      // Refused again and again: the sign-in has ended, so the sign-in page decides.
+      if (retries > RETRY_MS.length) {
+        location.assign('/');
+        return;
+      }
+      if (retries > 1) setStatus('Connection lost: trying again\u2026');
+      setTimeout(connect, wait);
+    };
+  }
+
+  window.addEventListener('resize', fit);
+  if (document.fonts && document.fonts.ready) document.fonts.ready.then(fit);
+  fit();
+  connect();
+})();

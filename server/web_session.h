@@ -1,0 +1,330 @@
+// The connections: one HTTP session per accepted socket (plain or TLS), which becomes a
+// WebSocket session when the terminal page opens /ws. All of it runs on the one event loop;
+// each connection holds a bounded queue of outgoing messages and writes one at a time.
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "server/app.h"
+#include "server/control_message.h"
+#include "server/output_queue.h"
+#include "server/viewer.h"
+
+namespace zol::server {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+// Limits on what a browser may send: a request's headers and form, one WebSocket message
+// (keys and pasted text), and how long a request may take to arrive.
+constexpr std::uint32_t max_header_bytes = 8 * 1024;
+constexpr std::uint64_t max_body_bytes = 8 * 1024;
+constexpr std::size_t max_input_message = 64 * 1024;
+constexpr auto request_timeout = std::chrono::seconds(30);
+// A page that answers no ping for this long is taken as gone.
+constexpr auto websocket_idle_timeout = std::chrono::seconds(60);
+// Control messages waiting to go out; a page that lets more pile up is not reading at all.
+constexpr std::size_t max_pending_controls = 16;
+
+// Held by each connection, so the listener knows how many are open.
+class ConnectionCount {
+  public:
+    explicit ConnectionCount(std::size_t& count) : count_(count) { ++count_; }
+    ~ConnectionCount() { --count_; }
+    ConnectionCount(const ConnectionCount&) = delete;
+    ConnectionCount& operator=(const ConnectionCount&) = delete;
+
+  private:
+    std::size_t& count_;
+};
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+template <class Stream>
+constexpr bool is_tls = std::is_same_v<Stream, TlsStream>;
+
+template <class Stream>
+class WebSocketSession : public Viewer,
+                         public std::enable_shared_from_this<WebSocketSession<Stream>> {
+  public:
+    WebSocketSession(Stream&& stream, App& app, std::int64_t account_id,
+                     std::shared_ptr<ConnectionCount> count)
+        : ws_(std::move(stream)), app_(app), account_id_(account_id), count_(std::move(count)) {}
+
+    void run(Request request) {
+        beast::get_lowest_layer(ws_).expires_never();
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = request_timeout;
+        timeout.idle_timeout = websocket_idle_timeout;
+        timeout.keep_alive_pings = true;
+        ws_.set_option(timeout);
+        ws_.read_message_max(max_input_message);
+        ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
+            if (!error)
+                self->accepted();
+        });
+    }
+
+    void send_output(std::string_view bytes) override {
+        if (closing_ || !open_)
+            return;
+        if (output_.push(bytes))
+            ask_repaint();
+        write_next();
+    }
+
+    void send_control(std::string_view text) override {
+        if (closing_ || !open_ || controls_.size() >= max_pending_controls)
+            return;
+        controls_.emplace_back(text);
+        write_next();
+    }
+
+    void close_with(std::string_view reason) override {
+        if (closing_ || !open_)
+            return;
+        controls_.emplace_back(reason);
+        closing_ = true;
+        write_next();
+    }
+
+  private:
+    void accepted() {
+        open_ = true;
+        std::string error;
+        std::shared_ptr<StudentSession> session;
+        const auto result =
+            app_.sessions().attach(account_id_, this->shared_from_this(), session, error);
+        session_ = session;
+        switch (result) {
+            case SessionRegistry::Attach::attached:
+                break;
+            case SessionRegistry::Attach::ending:
+                close_with(saving_message);
+                break;
+            case SessionRegistry::Attach::full:
+                close_with(full_message);
+                break;
+            case SessionRegistry::Attach::failed:
+                close_with(failed_message);
+                break;
+        }
+        read_next();
+    }
+
+    void read_next() {
+        ws_.async_read(input_, [self = this->shared_from_this()](
+                                   beast::error_code error, std::size_t) { self->on_read(error); });
+    }
+
+    void on_read(beast::error_code error) {
+        if (error) {
+            gone();
+            return;
+        }
+        auto session = session_.lock();
+        const auto data = input_.cdata();
+        const std::string_view bytes(static_cast<const char*>(data.data()), data.size());
+        if (session && !closing_) {
+            if (ws_.got_binary()) {
+                session->input(bytes);
+            } else {
+                switch (parse_control_message(bytes)) {
+                    case ControlMessage::repaint:
+                        session->repaint();
+                        break;
+                    case ControlMessage::ping:
+                        send_control(pong_message);
+                        break;
+                    case ControlMessage::unknown:
+                        break;
+                }
+            }
+        }
+        input_.consume(input_.size());
+        read_next();
+    }
+
+    void ask_repaint() {
+        if (auto session = session_.lock())
+            session->repaint();
+    }
+
+    void write_next() {
+        if (writing_ || !open_)
+            return;
+        if (!controls_.empty()) {
+            writing_ = true;
+            text_ = std::move(controls_.front());
+            controls_.pop_front();
+            ws_.text(true);
+            ws_.async_write(boost::asio::buffer(text_), [self = this->shared_from_this()](
+                                                            beast::error_code error, std::size_t) {
+                self->written(error, false);
+            });
+            return;
+        }
+        if (closing_) {
+            writing_ = true;
+            ws_.async_close(websocket::close_code::normal,
+                            [self = this->shared_from_this()](beast::error_code) { self->gone(); });
+            return;
+        }
+        if (!output_.ready())
+            return;
+        writing_ = true;
+        const std::string& message = output_.start_write();
+        ws_.binary(true);
+        ws_.async_write(boost::asio::buffer(message),
+                        [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                            self->written(error, true);
+                        });
+    }
+
+    void written(beast::error_code error, bool output) {
+        writing_ = false;
+        if (error) {
+            gone();
+            return;
+        }
+        if (output && output_.finish_write())
+            ask_repaint();
+        write_next();
+    }
+
+    // The page has gone (closed, taken over or unreachable): the session waits for the next.
+    void gone() {
+        if (!open_)
+            return;
+        open_ = false;
+        if (auto session = session_.lock())
+            session->detach(this);
+    }
+
+    websocket::stream<Stream> ws_;
+    App& app_;
+    std::int64_t account_id_;
+    std::shared_ptr<ConnectionCount> count_;
+    std::weak_ptr<StudentSession> session_;
+    beast::flat_buffer input_;
+    OutputQueue output_;
+    std::deque<std::string> controls_;
+    std::string text_;
+    bool open_ = false;
+    bool writing_ = false;
+    bool closing_ = false;
+};
+
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
+  public:
+    HttpSession(Stream&& stream, App& app, Peer peer, std::shared_ptr<ConnectionCount> count)
+        : stream_(std::move(stream)), app_(app), peer_(std::move(peer)), count_(std::move(count)) {}
+
+    void run() {
+        if constexpr (is_tls<Stream>) {
+            beast::get_lowest_layer(stream_).expires_after(request_timeout);
+            stream_.async_handshake(boost::asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code error) {
+                                        if (!error)
+                                            self->read_request();
+                                    });
+        } else {
+            read_request();
+        }
+    }
+
+  private:
+    void read_request() {
+        parser_.emplace();
+        parser_->header_limit(max_header_bytes);
+        parser_->body_limit(max_body_bytes);
+        beast::get_lowest_layer(stream_).expires_after(request_timeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                             self->on_request(error);
+                         });
+    }
+
+    void on_request(beast::error_code error) {
+        if (error == http::error::end_of_stream)
+            return shut_down();
+        if (error) {
+            if (error == http::error::body_limit || error == http::error::header_limit)
+                send_refusal(http::status::payload_too_large);
+            return;
+        }
+        Request request = parser_->release();
+        if (websocket::is_upgrade(request)) {
+            auto checked = app_.check_upgrade(request, peer_);
+            if (auto* account_id = std::get_if<std::int64_t>(&checked)) {
+                std::make_shared<WebSocketSession<Stream>>(std::move(stream_), app_, *account_id,
+                                                           count_)
+                    ->run(std::move(request));
+                return;
+            }
+            Response refusal = std::move(std::get<Response>(checked));
+            refusal.keep_alive(false);
+            return send(std::move(refusal));
+        }
+        // The answer may come later (a sign-in is hashed off the loop): the connection waits.
+        app_.handle(request, peer_, [self = this->shared_from_this()](Response response) {
+            self->send(std::move(response));
+        });
+    }
+
+    void send_refusal(http::status status) {
+        Response response{status, 11};
+        response.set(http::field::content_type, "text/plain; charset=utf-8");
+        response.body() = "Request too large\n";
+        response.keep_alive(false);
+        response.prepare_payload();
+        send(std::move(response));
+    }
+
+    void send(Response response) {
+        response_ = std::make_unique<Response>(std::move(response));
+        beast::get_lowest_layer(stream_).expires_after(request_timeout);
+        http::async_write(stream_, *response_,
+                          [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                              const bool again = self->response_->keep_alive();
+                              self->response_.reset();
+                              if (error)
+                                  return;
+                              if (again)
+                                  self->read_request();
+                              else
+                                  self->shut_down();
+                          });
+    }
+
+    void shut_down() {
+        if constexpr (is_tls<Stream>) {
+            beast::get_lowest_layer(stream_).expires_after(request_timeout);
+            stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {});
+        } else {
+            beast::error_code ignored;
+            stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+        }
+    }
+
+    Stream stream_;
+    App& app_;
+    Peer peer_;
+    std::shared_ptr<ConnectionCount> count_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::unique_ptr<Response> response_;
+};
+
+}  // namespace zol::server
