@@ -39,7 +39,7 @@ void set_listen(Settings& settings, const std::string& value) {
         address = address.substr(1, address.size() - 2);
     settings.address = address;
     settings.port =
-        static_cast<unsigned short>(parse_number("the port", value.substr(colon + 1), 1, 65535));
+        static_cast<unsigned short>(parse_number("the port", value.substr(colon + 1), 0, 65535));
 }
 
 using Setter = std::function<void(Settings&, const std::string&)>;
@@ -183,7 +183,7 @@ Runs ZOL MATH for a class: each student signs in with a browser and gets the sui
 terminal page; the teacher manages the accounts with the class commands.
 
 Options (each also a "setting = value" line of the config file, without the dashes):
-  --listen ADDR:PORT     where to listen (default 127.0.0.1:8080)
+  --listen ADDR:PORT     where to listen (default 127.0.0.1:8080; port 0: any free one)
   --data DIR             accounts, sessions and the students' folders
                          (default ${XDG_DATA_HOME:-~/.local/share}/zolmath-server)
   --config FILE          read settings from FILE first

@@ -1,0 +1,103 @@
+// The teacher's class commands, as a school's script would use them.
+#include "server/class_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "server/secrets.h"
+#include "server/server.h"
+#include "tests/common/scratch_folder.h"
+
+using namespace zol::server;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string last_line(const std::string& text) {
+    std::string trimmed = text;
+    while (!trimmed.empty() && trimmed.back() == '\n')
+        trimmed.pop_back();
+    return trimmed.substr(trimmed.rfind('\n') + 1);
+}
+
+class ClassCommands : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(secrets_ready()); }
+
+    Outcome run(const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = run_class_command(store_, folder_.path().string(), arguments, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    ScratchFolder folder_;
+    Store store_{prepare_data_folder(folder_.path().string())};
+};
+
+}  // namespace
+
+TEST_F(ClassCommands, AddPrintsTheOneTimePasswordAloneOnTheLastLine) {
+    const Outcome added = run({"add", "Pat Lee"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string password = last_line(added.out);
+    const auto account = store_.find_account("Pat Lee");
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(account->must_change);
+    EXPECT_TRUE(verify_password(account->password_hash, password)) << added.out;
+
+    EXPECT_EQ(run({"add", "pat lee"}).status, 1);
+    EXPECT_EQ(run({"add", "teacher"}).status, 1);
+    EXPECT_EQ(run({"add", ""}).status, 1);
+    EXPECT_EQ(run({"add"}).status, 2);
+    EXPECT_EQ(run({"enrol", "Kim"}).status, 2);
+    EXPECT_EQ(run({}).status, 2);
+}
+
+TEST_F(ClassCommands, ResetPasswordSignsTheStudentOutAndNeedsANewChoice) {
+    run({"add", "Kim"});
+    const auto kim = *store_.find_account("Kim");
+    store_.set_password(kim.id, hash_password("chosen by kim"), false);
+    store_.add_token("signed-in", kim.id, INT64_MAX);
+
+    const Outcome reset = run({"reset-password", "kim"});
+    ASSERT_EQ(reset.status, 0) << reset.err;
+    const auto after = *store_.find_account(kim.id);
+    EXPECT_TRUE(after.must_change);
+    EXPECT_TRUE(verify_password(after.password_hash, last_line(reset.out)));
+    EXPECT_FALSE(verify_password(after.password_hash, "chosen by kim"));
+    EXPECT_FALSE(store_.token_account("signed-in", 0));
+    EXPECT_EQ(run({"reset-password", "nobody"}).status, 1);
+}
+
+TEST_F(ClassCommands, TeacherPasswordMakesTheTeacherWhenThereIsNone) {
+    const Outcome made = run({"teacher-password"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto teacher = store_.find_account(std::string(teacher_name));
+    ASSERT_TRUE(teacher);
+    EXPECT_TRUE(verify_password(teacher->password_hash, last_line(made.out)));
+    EXPECT_EQ(run({"remove", "teacher"}).status, 1);  // the teacher is not a student
+}
+
+TEST_F(ClassCommands, RemoveKeepsTheStudentsFolderAndListShowsNoSecrets) {
+    run({"add", "Kim"});
+    run({"add", "Lee"});
+    const auto kim = *store_.find_account("Kim");
+    const Outcome listed = run({"list"});
+    EXPECT_NE(listed.out.find("Kim\tone-time"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find("$argon2id"), std::string::npos);
+
+    std::filesystem::create_directories(student_home(folder_.path().string(), kim.id));
+    const Outcome removed = run({"remove", "Kim"});
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    EXPECT_FALSE(store_.find_account("Kim"));
+    EXPECT_TRUE(std::filesystem::exists(student_home(folder_.path().string(), kim.id)));
+    EXPECT_EQ(run({"remove", "Kim"}).status, 1);
+    EXPECT_EQ(run({"list"}).out.find("Kim"), std::string::npos);
+}

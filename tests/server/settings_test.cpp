@@ -1,0 +1,83 @@
+// The settings: built-in defaults, a config file, and the command line over both.
+#include "server/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/common/scratch_folder.h"
+
+using namespace zol::server;
+
+TEST(Settings, DefaultsListenOnLoopbackOnly) {
+    const Command command = parse_command_line({});
+    EXPECT_EQ(command.kind, Command::Kind::serve);
+    EXPECT_EQ(command.settings.address, "127.0.0.1");
+    EXPECT_EQ(command.settings.port, 8080);
+    EXPECT_EQ(command.settings.grace, std::chrono::seconds(600));
+    EXPECT_FALSE(command.settings.tls());
+}
+
+TEST(Settings, TheCommandLineWinsOverTheConfigFileWhereverItStands) {
+    ScratchFolder folder;
+    write_file("server.conf",
+               "# a school's settings\n\nlisten = 0.0.0.0:9000\n grace = 30 \nmax-sessions=40\n");
+    const Command command = parse_command_line(
+        {"--listen", "[::1]:8443", "--config", "server.conf", "--data", "/srv/z"});
+    EXPECT_EQ(command.settings.address, "::1");
+    EXPECT_EQ(command.settings.port, 8443);
+    EXPECT_EQ(command.settings.grace, std::chrono::seconds(30));
+    EXPECT_EQ(command.settings.max_sessions, 40u);
+    EXPECT_EQ(command.settings.data_folder, "/srv/z");
+}
+
+TEST(Settings, ClassCommandsTakeTheRestOfTheLine) {
+    const Command command = parse_command_line({"--data", "/srv/z", "class", "add", "--listen"});
+    EXPECT_EQ(command.kind, Command::Kind::class_command);
+    EXPECT_EQ(command.settings.data_folder, "/srv/z");
+    EXPECT_EQ(command.class_arguments, (std::vector<std::string>{"add", "--listen"}));
+}
+
+TEST(Settings, RefusesWhatCannotBeMeant) {
+    ScratchFolder folder;
+    write_file("bad.conf", "listen = 127.0.0.1:8080\nno equals sign\n");
+    write_file("unknown.conf", "colour = blue\n");
+    const std::vector<std::vector<std::string>> wrong = {
+        {"--listen", "8080"},
+        {"--listen", "127.0.0.1:0x50"},
+        {"--listen", "127.0.0.1:70000"},
+        {"--grace", "-1"},
+        {"--max-sessions", "0"},
+        {"--idle-timeout", "ten"},
+        {"--tls-cert", "cert.pem"},
+        {"--launcher", "zolmath"},
+        {"--grace"},
+        {"--colour", "blue"},
+        {"stray"},
+        {"--config", "missing.conf"},
+    };
+    for (const auto& arguments : wrong)
+        EXPECT_THROW(parse_command_line(arguments), std::invalid_argument) << arguments[0];
+    try {
+        parse_command_line({"--config", "bad.conf"});
+        FAIL() << "a line without '=' was taken";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find("bad.conf:2"), std::string::npos) << error.what();
+    }
+    EXPECT_THROW(parse_command_line({"--config", "unknown.conf"}), std::invalid_argument);
+}
+
+TEST(Settings, TheDataFolderFollowsXdgDataHome) {
+    Settings settings;
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    resolve_defaults(settings, "/opt/z/bin");
+    EXPECT_EQ(settings.data_folder, "/xdg/zolmath-server");
+    EXPECT_EQ(settings.launcher, "/opt/z/bin/zolmath");
+    EXPECT_EQ(settings.web_folder, "/opt/z/bin/../share/zolmath/web");
+
+    Settings relative;
+    setenv("XDG_DATA_HOME", "relative", 1);  // not valid, so ignored
+    setenv("HOME", "/home/t", 1);
+    resolve_defaults(relative, "/usr/bin");
+    EXPECT_EQ(relative.data_folder, "/home/t/.local/share/zolmath-server");
+}

@@ -1,0 +1,138 @@
+// Signing in: pages, one-time passwords, wrong passwords and the throttle, the cookie.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "server/secrets.h"
+#include "tests/server/server_fixture.h"
+
+TEST_F(ServerTest, AOneTimePasswordMustBeReplacedBeforeASessionOpens) {
+    start();
+    const std::string one_time = add_student("Pat");
+    const std::string form = "name=Pat&password=" + one_time;
+    const Reply asked = http_request(port(), "POST", "/login", form, "", origin());
+    EXPECT_EQ(asked.status, 200);
+    EXPECT_TRUE(asked.set_cookie.empty());
+    EXPECT_NE(asked.body.find("choose your own password"), std::string::npos) << asked.body;
+
+    struct Case {
+        std::string fields;
+        std::string message;
+    } refusals[] = {
+        {"&new_password=short&repeat_password=short", "at least 8 characters"},
+        {"&new_password=longenough1&repeat_password=longenough2", "not the same"},
+        {"&new_password=" + one_time + "&repeat_password=" + one_time, "of your own"},
+    };
+    for (const Case& c : refusals) {
+        const Reply refused = http_request(port(), "POST", "/login", form + c.fields, "", origin());
+        EXPECT_EQ(refused.status, 200);
+        EXPECT_TRUE(refused.set_cookie.empty());
+        EXPECT_NE(refused.body.find(c.message), std::string::npos) << refused.body;
+    }
+    const Reply chosen =
+        http_request(port(), "POST", "/login",
+                     form + "&new_password=longenough1&repeat_password=longenough1", "", origin());
+    EXPECT_EQ(chosen.status, 303);
+    EXPECT_EQ(chosen.location, "/terminal");
+    EXPECT_EQ(chosen.token.size(), 64u);
+    for (const char* attribute : {"HttpOnly", "SameSite=Strict", "Path=/"})
+        EXPECT_NE(chosen.set_cookie.find(attribute), std::string::npos) << chosen.set_cookie;
+    EXPECT_EQ(chosen.set_cookie.find("Secure"), std::string::npos);  // plain HTTP here
+    // The one-time password is spent; the cookie opens the terminal page.
+    EXPECT_EQ(http_request(port(), "POST", "/login", form, "", origin()).status, 401);
+    const Reply terminal = http_request(port(), "GET", "/terminal", "", chosen.token);
+    EXPECT_EQ(terminal.status, 200);
+    EXPECT_NE(terminal.body.find("Pat"), std::string::npos);
+    EXPECT_EQ(http_request(port(), "GET", "/terminal").location, "/");
+    // Only the token's hash is kept.
+    const std::string database = read_whole_file((data_ / zol::server::database_file).string()) +
+                                 read_whole_file((data_ / "server.sqlite-wal").string());
+    EXPECT_EQ(database.find(chosen.token), std::string::npos);
+    EXPECT_EQ(database.find("longenough1"), std::string::npos);
+}
+
+TEST_F(ServerTest, WrongPasswordsAreRefusedAndThrottledPerAccount) {
+    start();
+    first_sign_in("Pat", "pats own password");
+    first_sign_in("Kim", "kims own password");
+    const Reply wrong =
+        http_request(port(), "POST", "/login", "name=Pat&password=guess", "", origin());
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_NE(wrong.body.find("Wrong name or password."), std::string::npos);
+    EXPECT_NE(wrong.body.find("value=\"Pat\""), std::string::npos);
+    EXPECT_EQ(
+        http_request(port(), "POST", "/login", "name=Nobody&password=guess", "", origin()).status,
+        401);
+    for (int i = 0; i < 4; ++i)
+        http_request(port(), "POST", "/login", "name=pat&password=guess", "", origin());
+    // Held back now, even with the right password; another student is not.
+    const Reply held =
+        http_request(port(), "POST", "/login", "name=Pat&password=pats+own+password", "", origin());
+    EXPECT_EQ(held.status, 429);
+    EXPECT_TRUE(held.token.empty());
+    EXPECT_EQ(
+        http_request(port(), "POST", "/login", "name=Kim&password=kims+own+password", "", origin())
+            .status,
+        303);
+    // A sign-in form posted from another site is refused outright.
+    EXPECT_EQ(http_request(port(), "POST", "/login", "name=Kim&password=kims+own+password", "",
+                           "http://evil.example")
+                  .status,
+              403);
+}
+
+TEST_F(ServerTest, NamesAndMessagesAreEscapedInThePages) {
+    start();
+    const Reply reply =
+        http_request(port(), "POST", "/login",
+                     "name=%3Cscript%3Ealert(1)%3C%2Fscript%3E&password=x", "", origin());
+    EXPECT_EQ(reply.status, 401);
+    EXPECT_EQ(reply.body.find("<script>alert"), std::string::npos);
+    EXPECT_NE(reply.body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(http_request(port(), "GET", "/static/../server.sqlite").status, 404);
+    EXPECT_EQ(http_request(port(), "GET", "/static/xterm.js").status, 200);
+}
+
+// The installed command itself: its first start makes the teacher's account, and with no
+// terminal to show it on, the one-time password goes to a file only this user can read.
+TEST(ServerCommand, TheFirstTeacherPasswordGoesToAPrivateFileWhenNoTerminalReadsIt) {
+    ScratchFolder folder;
+    const std::filesystem::path data = folder.path() / "data";
+    const std::string out = (folder.path() / "out.txt").string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDOUT_FILENO);
+        execl(ZOL_SERVER, ZOL_SERVER, "--data", data.c_str(), "--listen", "0.0.0.0:0", "--web",
+              ZOL_WEB_DIR, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::filesystem::path file = data / "teacher-password.txt";
+    for (int i = 0;
+         i < 200 && read_whole_file(out).find("readable by this user only") == std::string::npos;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::string printed = read_whole_file(out);
+    EXPECT_NE(printed.find(file.string()), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Warning: listening beyond this machine without TLS"), std::string::npos)
+        << printed;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::string password = read_whole_file(file.string());
+    ASSERT_FALSE(password.empty());
+    password.pop_back();
+    EXPECT_EQ(printed.find(password), std::string::npos);
+    zol::server::Store store((data / zol::server::database_file).string());
+    const auto teacher = store.find_account("teacher");
+    ASSERT_TRUE(teacher);
+    EXPECT_TRUE(teacher->must_change);
+    EXPECT_TRUE(zol::server::verify_password(teacher->password_hash, password));
+}
