@@ -16,9 +16,10 @@ namespace zol::server {
 namespace {
 
 constexpr const char* html_type = "text/html; charset=utf-8";
-// The pages load only the server's own scripts and styles; xterm.js sets styles inline.
+// The pages load only the server's own scripts and styles; xterm.js sets styles inline, and
+// the image addon decodes sixel with WebAssembly.
 constexpr const char* content_policy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data: blob:; connect-src 'self'; frame-ancestors 'none'; "
     "form-action 'self'; base-uri 'none'";
 
@@ -58,7 +59,8 @@ void set_common_headers(Response& response) {
     response.set(http::field::cache_control, "no-store");
     response.set("X-Content-Type-Options", "nosniff");
     response.set("X-Frame-Options", "DENY");
-    response.set("Referrer-Policy", "no-referrer");
+    // Not no-referrer: under it a browser sends "Origin: null" with our own forms.
+    response.set("Referrer-Policy", "same-origin");
     response.set("Content-Security-Policy", content_policy);
 }
 

@@ -40,7 +40,16 @@
     fontSize: 16,
     cursorBlink: false,
     allowProposedApi: true,
-    theme: { background: '#000000', foreground: '#aaaaaa' }
+    // The PC's sixteen colours, in the terminal's order (red and blue swapped), so the screens
+    // look as on the PC and a black cell is the page's own black.
+    theme: {
+      background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa',
+      black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
+      blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
+      brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55',
+      brightYellow: '#ffff55', brightBlue: '#5555ff', brightMagenta: '#ff55ff',
+      brightCyan: '#55ffff', brightWhite: '#ffffff'
+    }
   });
   term.loadAddon(new ImageAddon.ImageAddon({ sixelSupport: true, sixelScrolling: false }));
   term.open(screen);
