@@ -123,7 +123,7 @@ void Server::accept() {
     acceptor_.async_accept([this](boost::system::error_code error, tcp::socket socket) {
         if (stopping_)
             return;
-        if (!error && connections_ < max_connections_) {
+        if (!error && *connections_ < max_connections_) {
             boost::system::error_code ignored;
             Peer peer{socket.remote_endpoint(ignored).address().to_string(), settings_.tls()};
             auto count = std::make_shared<ConnectionCount>(connections_);

@@ -58,7 +58,7 @@ class Server {
     std::optional<boost::asio::ssl::context> tls_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer stop_timer_;
-    std::size_t connections_ = 0;
+    std::shared_ptr<std::size_t> connections_ = std::make_shared<std::size_t>(0);
     std::size_t max_connections_;
     bool stopping_ = false;
 };

@@ -35,16 +35,19 @@ constexpr auto websocket_idle_timeout = std::chrono::seconds(60);
 // Control messages waiting to go out; a page that lets more pile up is not reading at all.
 constexpr std::size_t max_pending_controls = 16;
 
-// Held by each connection, so the listener knows how many are open.
+// Held by each connection, so the listener knows how many are open. The count is shared: a
+// connection's last handler may be let go after the server itself is gone.
 class ConnectionCount {
   public:
-    explicit ConnectionCount(std::size_t& count) : count_(count) { ++count_; }
-    ~ConnectionCount() { --count_; }
+    explicit ConnectionCount(std::shared_ptr<std::size_t> count) : count_(std::move(count)) {
+        ++*count_;
+    }
+    ~ConnectionCount() { --*count_; }
     ConnectionCount(const ConnectionCount&) = delete;
     ConnectionCount& operator=(const ConnectionCount&) = delete;
 
   private:
-    std::size_t& count_;
+    std::shared_ptr<std::size_t> count_;
 };
 
 using PlainStream = beast::tcp_stream;
