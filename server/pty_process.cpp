@@ -19,6 +19,7 @@ namespace {
 constexpr auto reap_interval = std::chrono::milliseconds(50);
 // The programs get this long after the hang-up to save their run before they are killed.
 constexpr int reap_polls_before_kill = 200;  // 10 seconds
+constexpr int reap_polls_before_giving_up = reap_polls_before_kill + 20;
 constexpr const char* fixed_path = "/usr/local/bin:/usr/bin:/bin";
 
 }  // namespace
@@ -155,12 +156,22 @@ void PtyProcess::close_terminal() {
 void PtyProcess::reap() {
     // The exit handler may drop the owner's last reference to this process.
     const auto keep = shared_from_this();
-    int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_ || (done < 0 && errno == ECHILD)) {
+    if (!launcher_reaped_) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_ || (done < 0 && errno == ECHILD)) {
+            launcher_reaped_ = true;
+            status_ = status;
+        }
+    }
+    // The programs the launcher started share its process group and may still be saving after
+    // its shell has gone: the session is over only when the last of them has ended.
+    const bool group_gone = kill(-pid_, 0) != 0 && errno == ESRCH;
+    // Past the kill, an unreaped zombie in the group must not hold the session for ever.
+    if (launcher_reaped_ && (group_gone || reap_polls_ >= reap_polls_before_giving_up)) {
         reaped_ = true;
         if (handlers_.exited)
-            handlers_.exited(status);
+            handlers_.exited(status_);
         handlers_ = {};
         return;
     }

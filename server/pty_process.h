@@ -38,7 +38,8 @@ class PtyProcess : public std::enable_shared_from_this<PtyProcess> {
   public:
     struct Handlers {
         std::function<void(std::string_view)> output;
-        // Called once, when the process has ended and been reaped, with its wait status.
+        // Called once, when the launcher and every program it started have ended, with the
+        // launcher's wait status.
         std::function<void(int)> exited;
     };
 
@@ -75,6 +76,8 @@ class PtyProcess : public std::enable_shared_from_this<PtyProcess> {
     std::string pending_input_;
     std::string writing_;
     bool reaping_ = false;
+    bool launcher_reaped_ = false;
+    int status_ = 0;
     bool reaped_ = false;
     int reap_polls_ = 0;
 };
