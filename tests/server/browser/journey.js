@@ -63,17 +63,24 @@ async function screenText(page) {
   });
 }
 
-// Waits until the screen holds `text` (spaces compared loosely, as the screens align them).
-async function see(page, text, timeout = 30000) {
-  const wanted = text.replace(/\s+/g, '');
+// Waits until the screen holds every one of `texts` (spaces compared loosely, as the screens
+// align them), so a screen still being drawn over the last one is not taken for it.
+async function see(page, texts, timeout = 30000) {
+  const wanted = [].concat(texts).map((text) => text.replace(/\s+/g, ''));
   const until = Date.now() + timeout;
   let shown = '';
   while (Date.now() < until) {
     shown = await screenText(page);
-    if (shown.replace(/\s+/g, '').includes(wanted)) return shown;
+    const flat = shown.replace(/\s+/g, '');
+    if (wanted.every((text) => flat.includes(text))) return shown;
     await page.waitForTimeout(100);
   }
-  fail('expected "' + text + '" on the screen:\n' + shown);
+  fail('expected ' + JSON.stringify(texts) + ' on the screen:\n' + shown);
+}
+
+// A question of the timed test, drawn whole.
+function testQuestion(n) {
+  return ['QUESTION: ' + String(n).padStart(2, '0'), 'SKIP', '<F8> STATUS'];
 }
 
 // Pixels of the image layer that are neither clear nor the black background.
@@ -171,12 +178,12 @@ async function main() {
     await page.keyboard.press('b');
     await see(page, 'SPACE BAR begin');
     await page.keyboard.press(' ');
-    let shown = await see(page, 'QUESTION: 01');
+    let shown = await see(page, testQuestion(1));
     // The first choice offered, whichever letters this question uses.
     const letters = /SKIP\s+([A-K])/.exec(shown);
     check(letters, 'no answer row:\n' + shown);
     await page.keyboard.press(letters[1].toLowerCase());
-    shown = await see(page, 'QUESTION: 02');
+    shown = await see(page, testQuestion(2));
 
     // Skip on to a question with a figure, and show it with F9: a sixel picture in pixels.
     let pixels = 0;
@@ -189,13 +196,13 @@ async function main() {
         if (pixels > 0) break;
       }
       await page.keyboard.press('s');
-      shown = await see(page, 'QUESTION: ' + String(n + 1).padStart(2, '0'));
+      shown = await see(page, testQuestion(n + 1));
     }
     check(pixels > 1000, 'F9 drew no picture (' + pixels + ' lit pixels)');
     await page.screenshot({ path: path.join(shots, 'server-picture.png') });
     await page.keyboard.press(' ');
-    shown = await see(page, 'QUESTION:');
-    const question = /QUESTION:\s+(\d\d)/.exec(shown)[1];
+    shown = await see(page, ['QUESTION:', 'SKIP', '<F8> STATUS']);
+    const question = Number(/QUESTION:\s+(\d\d)/.exec(shown)[1]);
     await page.screenshot({ path: path.join(shots, 'server-question.png') });
 
     // Closing the tab leaves the session for the grace time: signing in again comes back to it.
@@ -203,7 +210,7 @@ async function main() {
     await contextA.close();
     const contextA2 = await browser.newContext({ viewport: { width: 1280, height: 900 } });
     page = await signIn(contextA2, base, 'Alice', 'alices own password');
-    await see(page, 'QUESTION: ' + question);
+    await see(page, testQuestion(question));
 
     // Bob's sign-in opens Bob's own suite; Alice's page stays on Alice's.
     const contextB = await browser.newContext();
@@ -213,7 +220,7 @@ async function main() {
     await see(pageB, 'Enter Student Name:');
     await pageB.keyboard.type('BOB');
     await see(pageB, 'BOB');
-    shown = await see(page, 'QUESTION: ' + question);
+    shown = await see(page, testQuestion(question));
     check(!shown.includes('BOB'), "Bob's keys reached Alice's screen");
     check(!(await screenText(pageB)).includes('ALICE'), "Alice's screen reached Bob's page");
     const socketStatus = await pageB.evaluate(async (target) => {
