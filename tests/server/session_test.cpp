@@ -6,10 +6,9 @@
 
 namespace {
 
-// From a fresh folder to question 1 of the timed test, with the name entered.
+// From a fresh folder (the name asked first) to question 1 of the timed test.
 void to_first_question(PageSocket& page, const std::string& name) {
-    ASSERT_TRUE(page.wait_for_screen("Clear score file : No[X]")) << page.screen_words();
-    page.keys("y");
+    ASSERT_TRUE(page.wait_for_screen("ZOL MATH - [Student Name]")) << page.screen_words();
     ASSERT_TRUE(page.wait_for_screen("Enter Student Name:")) << page.screen_words();
     page.keys(name + "\r");
     ASSERT_TRUE(page.wait_for_screen("<SPACE BAR> START")) << page.screen_words();
@@ -64,9 +63,7 @@ TEST_F(ServerTest, WithinTheGraceTimeThePageComesBackToTheSameScreenAndASecondPa
     {
         PageSocket page(port(), token, origin());
         ASSERT_TRUE(page.open());
-        ASSERT_TRUE(page.wait_for_screen("Clear score file : No[X]"));
-        page.keys("y");
-        ASSERT_TRUE(page.wait_for_screen("Enter Student Name:"));
+        ASSERT_TRUE(page.wait_for_screen("Enter Student Name:")) << page.screen_words();
         page.keys("KI");
         ASSERT_TRUE(page.wait_for_screen("Enter Student Name: KI"));
     }
@@ -121,7 +118,7 @@ TEST_F(ServerTest, OneStudentsCookieOpensOnlyThatStudentsSession) {
     const std::string kim = first_sign_in("Kim", "kims own password");
     PageSocket pats_page(port(), pat, origin());
     ASSERT_TRUE(pats_page.open());
-    ASSERT_TRUE(pats_page.wait_for_screen("Clear score file"));
+    ASSERT_TRUE(pats_page.wait_for_screen("Enter Student Name:"));
     // The suite runs in Pat's folder, named by account id; Kim's is not touched.
     EXPECT_TRUE(std::filesystem::exists(home("Pat") / "zm_zol.dat"));
     EXPECT_FALSE(std::filesystem::exists(home("Kim")));
@@ -130,7 +127,7 @@ TEST_F(ServerTest, OneStudentsCookieOpensOnlyThatStudentsSession) {
 
     PageSocket kims_page(port(), kim, origin());
     ASSERT_TRUE(kims_page.open());
-    ASSERT_TRUE(kims_page.wait_for_screen("Clear score file"));
+    ASSERT_TRUE(kims_page.wait_for_screen("Enter Student Name:"));
     EXPECT_TRUE(std::filesystem::exists(home("Kim") / "zm_zol.dat"));
     // Kim's page did not take Pat's session over.
     pats_page.control("ping");
@@ -173,7 +170,7 @@ TEST_F(ServerTest, MessagesPastTheirLimitsAreRefused) {
               413);
     PageSocket page(port(), token, origin());
     ASSERT_TRUE(page.open());
-    ASSERT_TRUE(page.wait_for_screen("Clear score file"));
+    ASSERT_TRUE(page.wait_for_screen("Enter Student Name:"));
     page.keys(std::string(65 * 1024, 'y'));
     EXPECT_TRUE(page.wait_for_close());
 }

@@ -165,9 +165,7 @@ async function main() {
     check((await refused.text()).includes('Wrong name or password.'), 'no refusal message');
 
     let page = await signIn(contextA, base, 'Alice', alice, 'alices own password');
-    await see(page, 'Clear score file : No[X]');
-    await page.keyboard.press('y');
-    await see(page, 'Enter Student Name:');
+    await see(page, ['ZOL MATH - [Student Name]', 'Enter Student Name:']);
     await page.keyboard.type('ALICE');
     // The on-screen key row sends its keys as the keyboard does.
     await page.click('#keys button[data-key=Enter]');
@@ -215,8 +213,6 @@ async function main() {
     // Bob's sign-in opens Bob's own suite; Alice's page stays on Alice's.
     const contextB = await browser.newContext();
     const pageB = await signIn(contextB, base, 'Bob', bob, 'bobs own password');
-    await see(pageB, 'Clear score file');
-    await pageB.keyboard.press('y');
     await see(pageB, 'Enter Student Name:');
     await pageB.keyboard.type('BOB');
     await see(pageB, 'BOB');
