@@ -17,11 +17,12 @@ function(zol_add_subfolders)
 endfunction()
 
 # zol_test(NAME source... [LIBS lib...]): one GoogleTest executable whose tests CTest runs
-# one by one, in a scratch folder of their own.
+# one by one, in a scratch folder of their own. Every test may build its files with the
+# formats' writers (zol_formats, which needs nothing else).
 function(zol_test name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} zol_formats GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE ZOL_DATA_DIR="${ZOL_DATA_DIR}"
                                                ZOL_BINARY_DIR="${PROJECT_BINARY_DIR}")
     set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)

@@ -87,6 +87,14 @@ RecordHeader read_record_header(const char* header_line) {
     return h;
 }
 
+const HeaderLimit header_limits[5] = {
+    {"text_lines", &RecordHeader::text_lines, 1, 15},
+    {"solution_lines", &RecordHeader::solution_lines, 1, 15},
+    {"hint_lines", &RecordHeader::hint_lines, 1, 4},
+    {"correct_answer", &RecordHeader::correct_answer, 1, 5},
+    {"topic_number", &RecordHeader::topic_number, 1, 6},
+};
+
 std::optional<RecordHeader> parse_record_header(std::string_view line) {
     if (line.size() != static_cast<std::size_t>(header_field_width * record_header_fields)) {
         return std::nullopt;

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "formats/file_result.h"
+#include "formats/graph_records.h"
 
 constexpr int bank_slots = 325;
 constexpr int bank_slot_size = 75;
@@ -78,6 +79,27 @@ using BankRecord = std::span<const std::string>;
 // A bank file of the records, header and title first, every line ending CR LF. With fewer than
 // fifteen records the last one's length is written 0: that ends the file for the readers.
 std::string bank_file_bytes(std::span<const BankRecord> records, std::string_view title);
+
+// The rules a record header must keep for the question programs to show and score it: what
+// the content tools check, each in its own words.
+struct HeaderLimit {
+    const char* field;
+    int RecordHeader::*member;
+    int low;
+    int high;
+};
+// text_lines and solution_lines 1-15 and hint_lines 1-4 (so each box fits the screen),
+// correct_answer 1-5 and topic_number 1-6 (one digit each in the analysis table).
+extern const HeaderLimit header_limits[5];
+// Odd questions use the letters A-E (0), even ones F-K (1).
+constexpr int letter_set_of(int question) {
+    return question % 2 == 0 ? 1 : 0;
+}
+// Graph numbers with a picture: 1-10 and 21-24; 0 is a question without a figure.
+constexpr bool graph_number_allowed(int graph_number) {
+    return graph_number == 0 || (graph_number >= 1 && graph_number <= 10) ||
+           (graph_number >= 21 && graph_number <= last_graph_number);
+}
 
 // Which bank file and record a question number 1 to 60 lives in.
 constexpr int bank_file_of(int question) {

@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "support/program.h"
+#include "tests/common/bank_fixture.h"
 #include "tests/common/scratch_folder.h"
 
 namespace explain_test {
@@ -131,22 +132,13 @@ class ExplainTest : public ::testing::Test {
     }
 
     std::string bank_bytes(int file) const {
-        std::string header = "   ";
-        std::string body;
-        for (int j = 0; j < 15; ++j) {
-            const int q = (file - 1) * 15 + j + 1;
-            const Question& d = questions[q];
-            const bool present = q <= last_question;
-            // A file that ends early gives its last record the length 0.
-            const bool length_known = present && (q < last_question || j == 14);
-            char field[8];
-            std::snprintf(field, sizeof field, "%3d",
-                          length_known ? 1 + d.text_lines + d.solution_lines : 0);
-            header += field;
-            if (present)
-                body += record(q);
+        std::vector<std::vector<std::string>> records;
+        for (int j = 0; j < records_per_bank; ++j) {
+            const int q = (file - 1) * records_per_bank + j + 1;
+            if (q <= last_question)
+                records.push_back(dos_lines(record(q)));
         }
-        return header + "\r\nfixture bank " + std::to_string(file) + "\r\n" + body;
+        return bank_of_records(records, "fixture bank " + std::to_string(file));
     }
 
     std::string score_bytes() const {

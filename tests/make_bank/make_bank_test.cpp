@@ -28,10 +28,11 @@ std::string header_line(int text, int solution, int hint, int correct, int numbe
 
 // Question n gets 1 + n % 3 text lines, so the record lengths of a bank run 4, 5, 6 in turn;
 // its key is (n - 1) % 5 + 1 and its topic (n - 1) % 6 + 1.
-std::string generated_source(int n, int extra_text_lines = 0) {
+std::string generated_source(int n, int extra_text_lines = 0, int extra_solution_lines = 0) {
     const int text = 1 + n % 3 + extra_text_lines;
-    std::string s = header_line(text, 1, 1, (n - 1) % 5 + 1, n, text - 1, 3, 0, (n - 1) % 6 + 1,
-                                n % 2 == 0 ? 1 : 0) +
+    const int solution = 1 + extra_solution_lines;
+    std::string s = header_line(text, solution, 1, (n - 1) % 5 + 1, n, text - 1, 3, 0,
+                                (n - 1) % 6 + 1, n % 2 == 0 ? 1 : 0) +
                     "\n";
     for (int i = 1; i < text; ++i) {
         s += "Question " + std::to_string(n) + ", line " + std::to_string(i) + "\n";
@@ -39,6 +40,9 @@ std::string generated_source(int n, int extra_text_lines = 0) {
     s += n % 2 == 0 ? "   F  1    G  2    H  3    J  4    K  5\n"
                     : "   A  1    B  2    C  3    D  4    E  5\n";
     s += "Solution of question " + std::to_string(n) + ".\n";
+    for (int i = 1; i < solution; ++i) {
+        s += "Step " + std::to_string(i) + ".\n";
+    }
     s += "Hint for question " + std::to_string(n) + ".\n";
     return s;
 }
@@ -183,10 +187,11 @@ TEST_F(MakeBank, AcceptsAFinalLineWithoutLineFeed) {
 }
 
 TEST_F(MakeBank, AcceptsABankOfExactly324Lines) {
-    // Bank 3's records are 75 lines in all; 14 x 17 + 9 = 247 extra text lines bring the
-    // file to 2 + 75 + 247 = 324 lines, the most the loader reads.
+    // Bank 3's records are 75 lines in all; 14 x (12 + 5) + 9 = 247 extra text and solution
+    // lines, each record within the programs' limits, bring the file to 2 + 75 + 247 = 324
+    // lines, the most the loader reads.
     for (int n = 31; n <= 44; ++n) {
-        set_source(n, generated_source(n, 17));
+        set_source(n, generated_source(n, 12, 5));
     }
     set_source(45, generated_source(45, 9));
     const RunResult result = run();
@@ -284,6 +289,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"KeyZero", 29, false,
                     with_header(29, header_line(3, 1, 1, 0, 29, 2, 3, 0, 5, 0)),
                     "q29.txt:1: correct_answer is 0, not 1 to 5"},
+        // The same limits check_content holds the shipped banks to.
+        RefusalCase{"FiveHintLines", 30, false,
+                    with_header(30, header_line(1, 1, 5, 1, 30, 0, 3, 0, 1, 1)),
+                    "q30.txt:1: hint_lines is 5, not 1 to 4"},
+        RefusalCase{"GraphWithoutPicture", 32, false,
+                    with_header(32, header_line(3, 1, 1, 2, 32, 2, 3, 11, 2, 1)),
+                    "q32.txt:1: graph_number is 11, not 0, 1 to 10 or 21 to 24"},
         RefusalCase{"TopicSeven", 28, false,
                     with_header(28, header_line(2, 1, 1, 3, 28, 1, 3, 0, 7, 1)),
                     "q28.txt:1: topic_number is 7, not 1 to 6"}),
@@ -292,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MakeBank, RefusesABankOf325LinesAndNamesItsSources) {
     // One line more than the 324 that the loader reads.
     for (int n = 31; n <= 44; ++n) {
-        set_source(n, generated_source(n, 17));
+        set_source(n, generated_source(n, 12, 5));
     }
     set_source(45, generated_source(45, 10));
     const RunResult result = run();

@@ -11,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "tests/common/bank_fixture.h"
 
 namespace suite {
 
@@ -32,24 +35,28 @@ inline std::string fresh_score_bytes(const std::string& name = "Robin") {
 
 // Fifteen records of question file `bank` (1 to 4), each with a figure and a hint.
 inline std::string stand_in_bank(int bank) {
-    std::string header = "   ";
-    std::string body;
-    for (int j = 0; j < 15; ++j) {
-        const int n = (bank - 1) * 15 + j + 1;
-        header += "  6";
-        char line[80];
-        // text 3, solution 1, hint 1, answer 2, number, key row 2 and column 9, graph, topic, set
-        std::snprintf(line, sizeof line, "%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d\r\n", 3, 1, 1, 2, n, 2, 9,
-                      j == 0 ? 1 : 1 + j % 10, 1 + j % 6, n % 2);
-        body += line;
-        std::snprintf(line, sizeof line, "Stand-in question %02d: which is two?\r\n", n);
-        body += line;
-        body += "\r\n";
-        body += n % 2 == 0 ? "  A) 1   B) 2   C) 3   D) 4   E) 5\r\n"
-                           : "  F) 1   G) 2   H) 3   J) 4   K) 5\r\n";
-        body += "Two is the second choice.\r\nCount to two.\r\n";
+    std::vector<std::vector<std::string>> records;
+    for (int j = 0; j < records_per_bank; ++j) {
+        const int n = (bank - 1) * records_per_bank + j + 1;
+        RecordHeader h;
+        h.text_lines = 3;
+        h.solution_lines = 1;
+        h.hint_lines = 1;
+        h.correct_answer = 2;
+        h.question_number = n;
+        h.key_row = 2;
+        h.key_column = 9;
+        h.graph_number = j == 0 ? 1 : 1 + j % 10;
+        h.topic_number = 1 + j % 6;
+        h.letter_set = n % 2;
+        char question[80];
+        std::snprintf(question, sizeof question, "Stand-in question %02d: which is two?", n);
+        records.push_back({record_header_line(h), question, "",
+                           n % 2 == 0 ? "  A) 1   B) 2   C) 3   D) 4   E) 5"
+                                      : "  F) 1   G) 2   H) 3   J) 4   K) 5",
+                           "Two is the second choice.", "Count to two."});
     }
-    return header + "\r\nstand-in bank\r\n" + body;
+    return bank_of_records(records, "stand-in bank");
 }
 
 inline const char* const bank_names[4] = {"zolm05.dat", "zolm06.dat", "zolm07.dat", "zolm08.dat"};

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "tests/common/bank_fixture.h"
 
 struct QuestionShape {
     int text_lines = 2;
@@ -16,30 +19,31 @@ struct QuestionShape {
 // its last record given as 0.
 inline std::string fixture_bank(int bank_file, int records,
                                 const std::function<QuestionShape(int)>& shape_of) {
-    std::string header = "   ";
-    std::string body;
-    for (int j = 0; j < 15; ++j) {
-        const int n = (bank_file - 1) * 15 + j + 1;
+    std::vector<std::vector<std::string>> lines;
+    for (int j = 0; j < records; ++j) {
+        const int n = (bank_file - 1) * records_per_bank + j + 1;
         const QuestionShape shape = shape_of(n);
-        char field[16];
-        const int length =
-            j < records && (records == 15 || j < records - 1) ? shape.text_lines + 3 : 0;
-        std::snprintf(field, sizeof field, "%3d", length);
-        header += field;
-        if (j >= records) {
-            continue;
-        }
-        char line[80];
-        std::snprintf(line, sizeof line, "%3d%3d%3d%3d%3d%3d%3d%3d%3d%3d\r\n", shape.text_lines, 1,
-                      1, 1, n, 2, 3, shape.graph_number, shape.topic_number, shape.letter_set);
-        body += line;
+        RecordHeader h;
+        h.text_lines = shape.text_lines;
+        h.solution_lines = 1;
+        h.hint_lines = 1;
+        h.correct_answer = 1;
+        h.question_number = n;
+        h.key_row = 2;
+        h.key_column = 3;
+        h.graph_number = shape.graph_number;
+        h.topic_number = shape.topic_number;
+        h.letter_set = shape.letter_set;
+        std::vector<std::string> record = {record_header_line(h)};
         for (int k = 1; k <= shape.text_lines; ++k) {
-            std::snprintf(line, sizeof line,
-                          k == 1 ? "This is question %02d.\r\n" : "Line %d of it.\r\n",
+            char line[80];
+            std::snprintf(line, sizeof line, k == 1 ? "This is question %02d." : "Line %d of it.",
                           k == 1 ? n : k);
-            body += line;
+            record.emplace_back(line);
         }
-        body += "Solution.\r\nHint.\r\n";
+        record.emplace_back("Solution.");
+        record.emplace_back("Hint.");
+        lines.push_back(record);
     }
-    return header + "\r\nfixture bank\r\n" + body;
+    return bank_of_records(lines, "fixture bank");
 }

@@ -13,6 +13,7 @@
 #include "platform/keys.h"
 #include "support/keys.h"
 #include "support/program.h"
+#include "tests/common/bank_fixture.h"
 #include "tests/common/scratch_folder.h"
 #include "tutorial/tutorial_run.h"
 
@@ -75,28 +76,15 @@ struct FixtureBank {
     }
 
     void write_file(int file) const {
-        std::string lengths = "   ";
-        std::string records;
-        for (int j = 0; j < 15; ++j) {
-            int length = 0;
-            if (j < count[file]) {
-                const FixtureQuestion& q = questions[(file - 1) * 15 + j + 1];
-                records += header_line(q) + "\r\n";
-                for (const auto* part : {&q.text, &q.solution, &q.hint})
-                    for (const std::string& line : *part)
-                        records += line + "\r\n";
-                length = static_cast<int>(1 + q.text.size() + q.solution.size() + q.hint.size());
-                // The last record of a short file says so with a length of 0.
-                if (count[file] < 15 && j == count[file] - 1)
-                    length = 0;
-            }
-            char field[8];
-            std::snprintf(field, sizeof field, "%3d", length);
-            lengths += field;
+        std::vector<std::vector<std::string>> records;
+        for (int j = 0; j < count[file]; ++j) {
+            const FixtureQuestion& q = questions[(file - 1) * records_per_bank + j + 1];
+            std::vector<std::string> lines = {header_line(q)};
+            for (const auto* part : {&q.text, &q.solution, &q.hint})
+                lines.insert(lines.end(), part->begin(), part->end());
+            records.push_back(lines);
         }
-        static const char* const names[5] = {"", "zolm05.dat", "zolm06.dat", "zolm07.dat",
-                                             "zolm08.dat"};
-        ::write_file(names[file], lengths + "\r\nfixture bank\r\n" + records);
+        ::write_file(bank_file_names[file], bank_of_records(records, "fixture bank"));
     }
     void write() const {
         for (int file = 1; file <= 4; ++file)

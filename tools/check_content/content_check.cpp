@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int max_line = 73;
+constexpr int max_line = bank_max_line_length;
 
 // The form's blueprint: how many of the sixty questions each topic holds, and how often each
 // letter is the key among the thirty odd and among the thirty even questions.
@@ -126,24 +126,18 @@ void check_record(Checker& ck, const std::string& file, const BankLine* buffer, 
     if (h.question_number != question)
         bad(start, "question_number is " + std::to_string(h.question_number) +
                        ", its place makes it " + std::to_string(question));
-    if (h.text_lines < 1 || h.text_lines > 15)
-        bad(start, "text_lines must be 1 to 15");
-    if (h.solution_lines < 1 || h.solution_lines > 15)
-        bad(start, "solution_lines must be 1 to 15");
-    if (h.hint_lines < 1 || h.hint_lines > 4)
-        bad(start, "hint_lines must be 1 to 4");
-    if (h.correct_answer < 1 || h.correct_answer > 5)
-        bad(start, "correct_answer must be 1 to 5");
-    if (h.topic_number < 1 || h.topic_number > 6)
-        bad(start, "topic_number must be 1 to 6");
-    if (h.letter_set != (question % 2 == 0 ? 1 : 0))
+    for (const HeaderLimit& limit : header_limits) {
+        const int value = h.*limit.member;
+        if (value < limit.low || value > limit.high)
+            bad(start, std::string(limit.field) + " must be " + std::to_string(limit.low) + " to " +
+                           std::to_string(limit.high));
+    }
+    if (h.letter_set != letter_set_of(question))
         bad(start,
             "letter_set must be " +
                 std::string(question % 2 == 0 ? "1 (F-K) for an even" : "0 (A-E) for an odd") +
                 " question");
-    const bool graph_ok = h.graph_number == 0 || (h.graph_number >= 1 && h.graph_number <= 10) ||
-                          (h.graph_number >= 21 && h.graph_number <= 24);
-    if (!graph_ok)
+    if (!graph_number_allowed(h.graph_number))
         bad(start, "graph_number must be 0, 1 to 10 or 21 to 24");
     else if (h.graph_number != 0)
         graphs[static_cast<std::size_t>(h.graph_number)] = true;

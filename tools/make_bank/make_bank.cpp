@@ -5,40 +5,27 @@
 // Every source is checked first; on the first fault the tool names the file and line, writes
 // nothing and ends with status 1, so a broken question never reaches the shipped banks.
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "formats/analysis_table.h"
+#include "formats/question_bank.h"
+#include "formats/score_file.h"
+
 namespace {
 
-constexpr int kQuestions = 60;
-constexpr int kPerBank = 15;
-constexpr int kBanks = kQuestions / kPerBank;
-constexpr std::size_t kMaxLineLength = 73;  // the loader's 75-byte slots hold 73 + LF + NUL
-constexpr int kMaxBankLines = 324;          // lines the loader reads from one bank file
-constexpr int kHeaderFields = 10;
-
-// Field positions of the record header, in the order they stand on the line.
-enum Field {
-    kTextLines,
-    kSolutionLines,
-    kHintLines,
-    kCorrectAnswer,
-    kQuestionNumber,
-    kKeyRow,
-    kKeyColumn,
-    kGraphNumber,
-    kTopicNumber,
-    kLetterSet,
-};
+constexpr int kQuestions = question_count;
+constexpr int kPerBank = records_per_bank;
+constexpr int kBanks = bank_count;
+constexpr std::size_t kMaxLineLength = bank_max_line_length;
+constexpr int kMaxBankLines = bank_max_lines;  // lines the loader reads from one bank file
 
 struct Question {
-    std::array<int, kHeaderFields> header{};
+    RecordHeader header;
     std::vector<std::string> lines;  // the whole record, header line first, without line ends
 };
 
@@ -54,9 +41,7 @@ std::string source_name(int number) {
 }
 
 std::string bank_name(int bank) {
-    char name[32];
-    std::snprintf(name, sizeof name, "zolm%02d.dat", bank + 5);
-    return name;
+    return bank_file_names[bank + 1];
 }
 
 std::string where(const std::string& path, std::size_t line) {
@@ -78,34 +63,6 @@ std::vector<std::string> split_lines(const std::string& content) {
         start = end + 1;
     }
     return lines;
-}
-
-// The header must read exactly as printf("%3d" x 10) writes it, because the question
-// programs take each field at its fixed column.
-std::optional<std::array<int, kHeaderFields>> parse_header(const std::string& line) {
-    if (line.size() != 3 * kHeaderFields) {
-        return std::nullopt;
-    }
-    std::array<int, kHeaderFields> fields{};
-    for (int f = 0; f < kHeaderFields; ++f) {
-        std::string text = line.substr(static_cast<std::size_t>(3 * f), 3);
-        std::size_t first_digit = text.find_first_not_of(' ');
-        if (first_digit == std::string::npos || first_digit == 0) {
-            return std::nullopt;
-        }
-        int value = 0;
-        for (std::size_t i = first_digit; i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9') {
-                return std::nullopt;
-            }
-            value = value * 10 + (text[i] - '0');
-        }
-        if (text[first_digit] == '0' && first_digit != text.size() - 1) {
-            return std::nullopt;  // a leading zero such as " 07"
-        }
-        fields[static_cast<std::size_t>(f)] = value;
-    }
-    return fields;
 }
 
 Question read_question(const std::string& dir, int number) {
@@ -144,48 +101,48 @@ Question read_question(const std::string& dir, int number) {
         }
     }
 
-    auto header = parse_header(q.lines[0]);
+    // The header must read exactly as printf("%3d" x 10) writes it, because the question
+    // programs take each field at its fixed column.
+    const std::optional<RecordHeader> header = parse_record_header(q.lines[0]);
     if (!header) {
         throw Refusal{where(path, 1) +
                       "record header is not ten right-aligned 3-column numbers (%3d x 10)"};
     }
     q.header = *header;
-    const auto& h = q.header;
+    const RecordHeader& h = q.header;
 
-    if (h[kQuestionNumber] != number) {
-        throw Refusal{where(path, 1) + "question_number is " + std::to_string(h[kQuestionNumber]) +
+    if (h.question_number != number) {
+        throw Refusal{where(path, 1) + "question_number is " + std::to_string(h.question_number) +
                       ", the file is question " + std::to_string(number)};
     }
-    const int wanted_set = number % 2 == 1 ? 0 : 1;
-    if (h[kLetterSet] != wanted_set) {
-        throw Refusal{where(path, 1) + "letter_set is " + std::to_string(h[kLetterSet]) + ", an " +
+    const int wanted_set = letter_set_of(number);
+    if (h.letter_set != wanted_set) {
+        throw Refusal{where(path, 1) + "letter_set is " + std::to_string(h.letter_set) + ", an " +
                       (wanted_set == 0 ? "odd" : "even") + " question needs " +
                       std::to_string(wanted_set)};
     }
-    // The analysis table stores each key and topic as a single digit.
-    if (h[kCorrectAnswer] < 1 || h[kCorrectAnswer] > 5) {
-        throw Refusal{where(path, 1) + "correct_answer is " + std::to_string(h[kCorrectAnswer]) +
-                      ", not 1 to 5"};
+    for (const HeaderLimit& limit : header_limits) {
+        const int value = h.*limit.member;
+        if (value < limit.low || value > limit.high) {
+            throw Refusal{where(path, 1) + limit.field + " is " + std::to_string(value) + ", not " +
+                          std::to_string(limit.low) + " to " + std::to_string(limit.high)};
+        }
     }
-    if (h[kTopicNumber] < 1 || h[kTopicNumber] > 6) {
-        throw Refusal{where(path, 1) + "topic_number is " + std::to_string(h[kTopicNumber]) +
-                      ", not 1 to 6"};
+    if (!graph_number_allowed(h.graph_number)) {
+        throw Refusal{where(path, 1) + "graph_number is " + std::to_string(h.graph_number) +
+                      ", not 0, 1 to 10 or 21 to 24"};
     }
-    const std::size_t expected = 1u + static_cast<std::size_t>(h[kTextLines]) +
-                                 static_cast<std::size_t>(h[kSolutionLines]) +
-                                 static_cast<std::size_t>(h[kHintLines]);
+    const std::size_t expected = 1u + static_cast<std::size_t>(h.text_lines) +
+                                 static_cast<std::size_t>(h.solution_lines) +
+                                 static_cast<std::size_t>(h.hint_lines);
     if (q.lines.size() != expected) {
         throw Refusal{where(path, q.lines.size()) + "the file has " +
                       std::to_string(q.lines.size()) + " lines, the header asks for " +
-                      std::to_string(expected) + " (1 + " + std::to_string(h[kTextLines]) +
-                      " text + " + std::to_string(h[kSolutionLines]) + " solution + " +
-                      std::to_string(h[kHintLines]) + " hint)"};
+                      std::to_string(expected) + " (1 + " + std::to_string(h.text_lines) +
+                      " text + " + std::to_string(h.solution_lines) + " solution + " +
+                      std::to_string(h.hint_lines) + " hint)"};
     }
     return q;
-}
-
-std::string dos_line(const std::string& line) {
-    return line + "\r\n";
 }
 
 std::string assemble_bank(int bank, const std::vector<Question>& questions,
@@ -193,41 +150,31 @@ std::string assemble_bank(int bank, const std::vector<Question>& questions,
     const int first = bank * kPerBank + 1;
     const int last = first + kPerBank - 1;
 
-    std::string header = "   ";
+    std::vector<BankRecord> records;
     int total_lines = 2;
     for (int n = first; n <= last; ++n) {
-        const auto length = questions[static_cast<std::size_t>(n - 1)].lines.size();
-        char field[16];
-        std::snprintf(field, sizeof field, "%3d", static_cast<int>(length));
-        header += field;
-        total_lines += static_cast<int>(length);
+        const std::vector<std::string>& lines = questions[static_cast<std::size_t>(n - 1)].lines;
+        records.emplace_back(lines);
+        total_lines += static_cast<int>(lines.size());
     }
     if (total_lines > kMaxBankLines) {
         throw Refusal{dir + "/" + source_name(first) + " to " + source_name(last) + ": " +
                       bank_name(bank) + " would be " + std::to_string(total_lines) +
                       " lines, over " + std::to_string(kMaxBankLines)};
     }
-
-    std::string out = dos_line(header);
-    out += dos_line("ZOL MATH question bank " + std::to_string(bank + 1) + ": questions " +
-                    std::to_string(first) + " to " + std::to_string(last));
-    for (int n = first; n <= last; ++n) {
-        for (const auto& line : questions[static_cast<std::size_t>(n - 1)].lines) {
-            out += dos_line(line);
-        }
-    }
-    return out;
+    return bank_file_bytes(records, "ZOL MATH question bank " + std::to_string(bank + 1) +
+                                        ": questions " + std::to_string(first) + " to " +
+                                        std::to_string(last));
 }
 
 std::string assemble_analysis_table(const std::vector<Question>& questions) {
-    std::string digits;
+    std::string keys;
+    std::string topics;
     for (const auto& q : questions) {
-        digits += static_cast<char>('0' + q.header[kCorrectAnswer]);
+        keys += static_cast<char>('0' + q.header.correct_answer);
+        topics += static_cast<char>('0' + q.header.topic_number);
     }
-    for (const auto& q : questions) {
-        digits += static_cast<char>('0' + q.header[kTopicNumber]);
-    }
-    return dos_line("ZOL MATH TEST #1") + dos_line(digits);
+    return analysis_table_bytes(keys, topics);
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {
@@ -261,7 +208,7 @@ int main(int argc, char** argv) {
         for (int bank = 0; bank < kBanks; ++bank) {
             outputs.emplace_back(bank_name(bank), assemble_bank(bank, questions, in_dir));
         }
-        outputs.emplace_back("zm_zol.dat", assemble_analysis_table(questions));
+        outputs.emplace_back(analysis_table_file_name, assemble_analysis_table(questions));
     } catch (const Refusal& refusal) {
         std::cerr << "make_bank: " << refusal.message << "\n";
         return 1;
