@@ -26,18 +26,10 @@ int select_option(int n, int row, const HelpTable& table, const OptionSet& optio
     const MarkSelector selector{
         n, std::span<const MarkPlace>(places, static_cast<std::size_t>(options.count)),
         options.letters, key::up, key::down};
-    int current = 0;
-    for (;;) {
-        const Selection s = select_mark(selector, current);
-        current = s.place;
-        if (s.pick == Pick::chosen) {
-            return s.place;
-        }
-        if (s.pick == Pick::escape) {
-            return -99;
-        }
-        if (s.key == key::f1) {
+    return choose_with_mark(selector, 0, -99, [&](int key) {
+        if (key == key::f1) {
             show_menu_help_page(table);
         }
-    }
+        return keep_choosing;
+    });
 }

@@ -12,12 +12,5 @@ constexpr MarkPlace no_yes_places[2] = {{21, 23}, {21, 35}};
 int select_no_yes() {
     // Two choices: the previous and the next one are the same, wrapping round. Esc is no answer.
     const MarkSelector selector{0, no_yes_places, "ny", key::left, key::right, false};
-    int choice = 0;
-    for (;;) {
-        const Selection s = select_mark(selector, choice);
-        choice = s.place;
-        if (s.pick == Pick::chosen) {
-            return s.place;
-        }
-    }
+    return choose_with_mark(selector, 0, 0, [](int) { return keep_choosing; });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 
 struct MarkPlace {
@@ -31,3 +32,27 @@ struct Selection {
 // Shows the mark at `place` and reads keys until a place is chosen, Esc is pressed or a key
 // the selector does not handle (a function key) comes; the mark is taken off in every case.
 Selection select_mark(const MarkSelector& selector, int place);
+
+// What a key handler returns to let the student go on choosing.
+constexpr int keep_choosing = std::numeric_limits<int>::min();
+
+// The whole choice: the place chosen, `escape_result` for Esc, or what `on_key(key)` returns
+// for a key the selector leaves to the program, unless that is keep_choosing; the mark stays
+// where it was while the program handles the key.
+template <typename OnKey>
+int choose_with_mark(const MarkSelector& selector, int place, int escape_result, OnKey&& on_key) {
+    for (;;) {
+        const Selection selection = select_mark(selector, place);
+        place = selection.place;
+        if (selection.pick == Pick::chosen) {
+            return selection.place;
+        }
+        if (selection.pick == Pick::escape) {
+            return escape_result;
+        }
+        const int result = on_key(selection.key);
+        if (result != keep_choosing) {
+            return result;
+        }
+    }
+}

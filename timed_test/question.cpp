@@ -113,17 +113,9 @@ int choose_test_answer(int graph_number, const char* key_set) {
                                 wait_for_answer_key};
     const int stored = stored_answer(timed_test_run.scores, timed_test_run.question_number);
     // Only codes 1 to 5 name a choice; skipped, empty and foreign codes all start on SKIP.
-    int position = stored >= 1 && stored <= 5 ? stored : 0;
-    for (;;) {
-        const Selection s = select_mark(selector, position);
-        position = s.place;
-        if (s.pick == Pick::chosen) {
-            return s.place;
-        }
-        if (s.pick == Pick::escape) {
-            return exit_test;
-        }
-        switch (s.key) {
+    const int position = stored >= 1 && stored <= 5 ? stored : 0;
+    return choose_with_mark(selector, position, exit_test, [&](int key) {
+        switch (key) {
             case key::f1:
                 show_help_page(timed_test_run.help, 1);
                 break;
@@ -144,7 +136,8 @@ int choose_test_answer(int graph_number, const char* key_set) {
             default:
                 break;
         }
-    }
+        return keep_choosing;
+    });
 }
 
 int ask_test_question() {

@@ -61,17 +61,9 @@ int choose_answer(int graph_number, const char* keys) {
     const MarkSelector selector{0, answer_brackets(letter_brackets), keys, key::left, key::right};
     // A question answered in an earlier run starts on the bracket of that answer.
     const int stored = stored_answer(run.scores, run.header.question_number);
-    int cursor = stored >= 1 && stored <= 5 ? stored - 1 : 0;
-    for (;;) {
-        const Selection s = select_mark(selector, cursor);
-        cursor = s.place;
-        if (s.pick == Pick::chosen) {
-            return s.place;
-        }
-        if (s.pick == Pick::escape) {
-            return -99;
-        }
-        switch (s.key) {
+    const int cursor = stored >= 1 && stored <= 5 ? stored - 1 : 0;
+    return choose_with_mark(selector, cursor, -99, [&](int key) {
+        switch (key) {
             case key::f1:
                 show_help_page(run.help_lines, 1);
                 break;
@@ -88,7 +80,8 @@ int choose_answer(int graph_number, const char* keys) {
             default:
                 break;
         }
-    }
+        return keep_choosing;
+    });
 }
 
 int review_answer(int solution_lines, int my_answer, int correct_answer, int graph_number) {

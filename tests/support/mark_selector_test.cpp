@@ -90,3 +90,23 @@ TEST_F(Selector, WithoutEscapeEscIsIgnoredAndTheHookRunsBeforeEachKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Selector, AWholeChoiceGoesOnAfterTheKeysItsProgramHandles) {
+    int handled = 0;
+    const auto on_key = [&](int key) {
+        ++handled;
+        return key == key::f2 ? 42 : keep_choosing;
+    };
+    for (std::uint16_t key : {key::right, key::f1, key::right, key::enter})
+        pc.type(key);
+    EXPECT_EQ(choose_with_mark(selector, 0, -1, on_key), 2);  // F1 kept the mark where it was
+    pc.type(key::f2);
+    EXPECT_EQ(choose_with_mark(selector, 0, -1, on_key), 42);
+    pc.type(key::escape);
+    EXPECT_EQ(choose_with_mark(selector, 0, -1, on_key), -1);
+    EXPECT_EQ(handled, 2);
+}
+
+}  // namespace
