@@ -110,6 +110,8 @@ void TerminalBackend::give_back_terminal() {
     if (!active_) {
         return;
     }
+    // A reply still on its way would reach the shell or a child program.
+    settle_probe();
     active_ = false;
     terminal_signals::disarm_rescue();
     if (shown_mode_ == 4 && way_ == GraphicsWay::kitty) {

@@ -44,15 +44,21 @@ class TerminalBackend : public Backend {
     // terminal_text.cpp: the text screen and the notice of a window too small.
     void draw_text_screen(const Machine& machine);
     void draw_size_notice();
-    // terminal_picture.cpp: the probe, and mode 4 as pixels or cells. The picture is sent when
+    // terminal_picture.cpp: the probe, and mode 4 as pixels or cells. The probe is answered
+    // while the first screens are drawn; it is settled (waited for, up to its limit) only when
+    // its answer is needed: before a picture, before the terminal is given back, and when
+    // whether pictures can be shown at all depends on it. The picture is sent when
     // it changed since it was last sent, or whatever it is after the writer forgot the screen
     // (a mode change, a resize, a child program, a stop).
+    void settle_probe();
+    void take_probe_replies();
     void draw_picture(const Machine& machine);
     void draw_picture_cells(const Machine& machine, CellPattern pattern);
     void send_picture_pixels(const Machine& machine);
     PicturePlacement picture_placement() const;
     // terminal_input.cpp: keys, signals, suspend.
     bool read_input(Machine& machine, int timeout_ms);
+    void take_early_keys(Machine& machine);
     void take_keys(Machine& machine, const std::vector<std::uint16_t>& keys);
     void take_resize();
     void stop_for_shell(const Machine& machine);
@@ -74,6 +80,8 @@ class TerminalBackend : public Backend {
     KeyDecoder decoder_;
     std::vector<std::uint16_t> early_keys_;  // typed while the terminal was being probed
     bool probed_ = false;
+    PendingProbe probe_;
+    std::string forced_way_;  // ZOL_GRAPHICS
     GraphicsWay way_ = GraphicsWay::none;
     TerminalTraits traits_;
     ProbeReplies replies_;  // what the probe found, keys typed meanwhile taken out

@@ -107,35 +107,58 @@ CellPattern cell_pattern(GraphicsWay way) {
     }
 }
 
-ProbeReplies probe_terminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms) {
+bool PendingProbe::start(int out_fd, bool ask_kitty, int timeout_ms) {
     std::string query;
     if (ask_kitty)
         query += kitty_query;
     query += cell_size_query;
     query += attributes_query;
-    if (write(out_fd, query.data(), query.size()) != static_cast<ssize_t>(query.size())) {
-        return {};
-    }
-    std::string answer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
+    answer_.clear();
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    active_ = write(out_fd, query.data(), query.size()) == static_cast<ssize_t>(query.size());
+    return active_;
+}
+
+int PendingProbe::left_ms() const {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now())
+            .count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool PendingProbe::take(std::string_view bytes) {
+    answer_.append(bytes);
+    return parse_probe_replies(answer_).complete;
+}
+
+void PendingProbe::wait(int in_fd) {
+    while (active_) {
+        const int left = left_ms();
         if (left <= 0)
-            break;
+            return;
         pollfd fd = {in_fd, POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left)) <= 0)
-            break;
+        if (poll(&fd, 1, left) <= 0)
+            return;
         char bytes[256];
         const ssize_t n = read(in_fd, bytes, sizeof bytes);
-        if (n <= 0)
-            break;
-        answer.append(bytes, static_cast<std::size_t>(n));
-        if (parse_probe_replies(answer).complete)
-            break;
+        if (n <= 0 || take(std::string_view(bytes, static_cast<std::size_t>(n))))
+            return;
     }
-    return parse_probe_replies(answer);
+}
+
+ProbeReplies PendingProbe::finish() {
+    active_ = false;
+    ProbeReplies replies = parse_probe_replies(answer_);
+    answer_.clear();
+    return replies;
+}
+
+ProbeReplies probe_terminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms) {
+    PendingProbe probe;
+    if (!probe.start(out_fd, ask_kitty, timeout_ms))
+        return {};
+    probe.wait(in_fd);
+    return probe.finish();
 }
 
 }  // namespace vpc

@@ -2,6 +2,7 @@
 // protocol, cells of coloured braille dots or half blocks, or not at all.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,31 @@ GraphicsWay choose_graphics_way(const char* forced, const TerminalTraits& traits
 // alone.
 CellPattern cell_pattern(GraphicsWay way);
 
-// Asks the terminal on the given descriptors, waiting at most timeout_ms for its replies. The
-// Linux console prints a kitty query instead of answering it, so it is asked only for the rest.
+// A probe on its way: the queries are sent, and the bytes the terminal sends back are gathered
+// until the device-attributes reply is in or the wait is over. A program sends it at start and
+// goes on drawing; it settles the probe only when it needs the answer.
+class PendingProbe {
+  public:
+    // Sends the queries; the Linux console prints a kitty query instead of answering it, so it
+    // is asked only for the rest. False when the queries could not be written.
+    bool start(int out_fd, bool ask_kitty, int timeout_ms);
+    bool active() const { return active_; }
+    // Milliseconds left of the wait, 0 once it is over.
+    int left_ms() const;
+    // Takes bytes read from the terminal; true once the replies are complete.
+    bool take(std::string_view bytes);
+    // Reads from in_fd until the replies are complete or the wait is over.
+    void wait(int in_fd);
+    // Ends the probe with what it found; bytes that were no part of a reply are in `rest`.
+    ProbeReplies finish();
+
+  private:
+    bool active_ = false;
+    std::string answer_;
+    std::chrono::steady_clock::time_point deadline_{};
+};
+
+// Asks the terminal on the given descriptors and waits at most timeout_ms for its replies.
 ProbeReplies probe_terminal(int in_fd, int out_fd, bool ask_kitty, int timeout_ms);
 
 }  // namespace vpc

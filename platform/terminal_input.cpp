@@ -52,6 +52,10 @@ void TerminalBackend::take_keys(Machine& machine, const std::vector<std::uint16_
 bool TerminalBackend::read_input(Machine& machine, int timeout_ms) {
     const int wake = terminal_signals::wake_descriptor();
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+    // The probe's wait ends within this one, so keys typed meanwhile are not held past it.
+    if (probe_.active() && (timeout_ms < 0 || timeout_ms > probe_.left_ms())) {
+        timeout_ms = probe_.left_ms();
+    }
     const int ready = poll(fds, wake >= 0 ? 2 : 1, timeout_ms);
     if (ready < 0 && errno != EINTR) {
         return false;
@@ -62,8 +66,13 @@ bool TerminalBackend::read_input(Machine& machine, int timeout_ms) {
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
             return false;
         }
-        if (n > 0) {
-            take_keys(machine, decoder_.feed(std::string_view(bytes, static_cast<size_t>(n))));
+        const std::string_view input(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+        if (probe_.active()) {
+            if (probe_.take(input)) {
+                take_probe_replies();
+            }
+        } else {
+            take_keys(machine, decoder_.feed(input));
         }
     } else if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         return false;
@@ -71,12 +80,20 @@ bool TerminalBackend::read_input(Machine& machine, int timeout_ms) {
     if (ready > 0 && wake >= 0 && (fds[1].revents & POLLIN) != 0) {
         terminal_signals::drain_wake();
     }
+    if (probe_.active() && probe_.left_ms() == 0) {
+        take_probe_replies();
+    }
+    take_early_keys(machine);
     return true;
 }
 
-bool TerminalBackend::wait_input(Machine& machine, int timeout_ms) {
+void TerminalBackend::take_early_keys(Machine& machine) {
     take_keys(machine, early_keys_);
     early_keys_.clear();
+}
+
+bool TerminalBackend::wait_input(Machine& machine, int timeout_ms) {
+    take_early_keys(machine);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         if (terminal_signals::hangup_requested || interrupted_) {

@@ -33,23 +33,40 @@ bool TerminalBackend::graphics_available() {
     if (!probed_) {
         probed_ = true;
         const char* forced = std::getenv("ZOL_GRAPHICS");
+        forced_way_ = forced != nullptr ? forced : "";
         const char* term = std::getenv("TERM");
         traits_.colour = colour_;
         traits_.utf8 = utf8_;
         traits_.console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
         // Only a colour terminal is asked: pixels are never sent to a monochrome one.
         const bool ask =
-            colour_ && (forced == nullptr || *forced == '\0' || std::strcmp(forced, "sixel") == 0 ||
-                        std::strcmp(forced, "kitty") == 0);
+            colour_ && (forced_way_.empty() || forced_way_ == "sixel" || forced_way_ == "kitty");
         if (ask) {
-            replies_ = probe_terminal(STDIN_FILENO, STDOUT_FILENO, !traits_.console, probe_wait_ms);
-            for (std::uint16_t k : decoder_.feed(replies_.rest))
-                early_keys_.push_back(k);
-            replies_.rest.clear();
+            probe_.start(STDOUT_FILENO, !traits_.console, probe_wait_ms);
         }
-        way_ = choose_graphics_way(forced, traits_, replies_);
+        way_ = choose_graphics_way(forced_way_.c_str(), traits_, replies_);
+        // Without a reply the way can only get better; a terminal that would show nothing may
+        // still answer that it has pixels, so then the answer is waited for.
+        if (way_ == GraphicsWay::none) {
+            settle_probe();
+        }
     }
     return way_ != GraphicsWay::none;
+}
+
+void TerminalBackend::take_probe_replies() {
+    replies_ = probe_.finish();
+    for (std::uint16_t k : decoder_.feed(replies_.rest))
+        early_keys_.push_back(k);
+    replies_.rest.clear();
+    way_ = choose_graphics_way(forced_way_.c_str(), traits_, replies_);
+}
+
+void TerminalBackend::settle_probe() {
+    if (probe_.active()) {
+        probe_.wait(STDIN_FILENO);
+        take_probe_replies();
+    }
 }
 
 // Where the pixels go, from the cell size the terminal reports for its window or, failing that,
@@ -94,6 +111,7 @@ void TerminalBackend::send_picture_pixels(const Machine& machine) {
 }
 
 void TerminalBackend::draw_picture(const Machine& machine) {
+    settle_probe();
     std::vector<std::uint8_t> snapshot(machine.cga_buffer(), machine.cga_buffer() + 0x4000);
     snapshot.insert(snapshot.end(), machine.graphics_text.begin(), machine.graphics_text.end());
     snapshot.push_back(static_cast<std::uint8_t>(machine.background));

@@ -74,6 +74,14 @@ class PtySession {
     pid_t pid() const { return pid_; }
     Clock::time_point start_time() const { return started_; }
 
+    // Answers the graphics probe only this long after its query came, as over a slow link.
+    // Given before the first read, it holds from the program's first query on.
+    void answer_probe_after(int milliseconds) {
+        probe_delay_ = std::chrono::milliseconds(milliseconds);
+    }
+    // When the probe's reply was sent; the epoch while it is not sent yet.
+    Clock::time_point probe_answered() const { return probe_answered_; }
+
     // Sends keys; a wait_quiet after it waits for quiet after them.
     void send(std::string_view bytes) {
         last_send_mark_ = Clock::now();
@@ -183,6 +191,10 @@ class PtySession {
   private:
     // One read of what is waiting, within the time; false when nothing came.
     bool read_some(Clock::duration within) {
+        answer_probe_when_due();
+        if (reply_due_ != Clock::time_point{}) {
+            within = std::min(within, reply_due_ - Clock::now());
+        }
         if (eof_) {
             if (running()) {
                 reap(WNOHANG);
@@ -211,9 +223,18 @@ class PtySession {
         // with a VT220's attributes: no sixel.
         const std::size_t look_from = before >= 2 ? before - 2 : 0;
         if (output_.find("\x1b[c", look_from) != std::string::npos) {
-            send("\x1b[?62;22c");
+            reply_due_ = Clock::now() + probe_delay_;
+            answer_probe_when_due();
         }
         return true;
+    }
+
+    void answer_probe_when_due() {
+        if (reply_due_ != Clock::time_point{} && Clock::now() >= reply_due_) {
+            reply_due_ = {};
+            probe_answered_ = Clock::now();
+            send("\x1b[?62;22c");
+        }
     }
 
     bool reap(int options) {
@@ -237,4 +258,7 @@ class PtySession {
     Clock::time_point started_;
     Clock::time_point last_byte_{};
     Clock::time_point last_send_mark_{};
+    Clock::duration probe_delay_{};
+    Clock::time_point reply_due_{};
+    Clock::time_point probe_answered_{};
 };
