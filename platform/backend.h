@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -19,8 +20,17 @@ struct PictureLabel {
     std::string text;
 };
 
-// The machine's state. Video memory covers B000:0000 to B000:FFFF; the text screen of mode 7
-// starts at offset 0, that of modes 2 and 3 and the mode-4 buffer at offset 0x8000 (B800:0000).
+// Where the pages lie in video memory, which covers B000:0000 to B000:FFFF: the text screen of
+// the monochrome adapter (mode 7) at offset 0, that of modes 2 and 3 and the mode-4 buffer at
+// offset 0x8000 (B800:0000).
+constexpr int monochrome_text_mode = 7;
+constexpr std::size_t colour_page_offset = 0x8000;
+constexpr std::size_t colour_page_size = 0x4000;
+constexpr std::size_t text_page_offset(int mode) {
+    return mode == monochrome_text_mode ? 0 : colour_page_offset;
+}
+
+// The machine's state.
 struct Machine {
     std::array<std::uint8_t, 0x10000> video_ram{};
     int mode = 3;
@@ -37,8 +47,8 @@ struct Machine {
     // In mode 4, the picture's lettering as the program said it drew it, for the same displays.
     std::vector<PictureLabel> picture_labels;
 
-    const std::uint8_t* text_page() const { return video_ram.data() + (mode == 7 ? 0 : 0x8000); }
-    const std::uint8_t* cga_buffer() const { return video_ram.data() + 0x8000; }
+    const std::uint8_t* text_page() const { return video_ram.data() + text_page_offset(mode); }
+    const std::uint8_t* cga_buffer() const { return video_ram.data() + colour_page_offset; }
     bool cursor_shown() const { return (cursor_start & 0x20) == 0 && cursor_start <= cursor_end; }
 };
 

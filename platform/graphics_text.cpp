@@ -12,7 +12,7 @@ void draw_graphics_character(Machine& machine, int row, int column, std::uint8_t
     if (row < 0 || row >= 25 || column < 0 || column >= 40) {
         return;
     }
-    std::uint8_t* buffer = machine.video_ram.data() + 0x8000;
+    std::uint8_t* buffer = machine.video_ram.data() + colour_page_offset;
     machine.graphics_text[static_cast<std::size_t>(row * 40 + column)] = c;
     const std::uint8_t* glyph = font8x8_glyph(c);
     for (int y = 0; y < 8; ++y) {
@@ -24,7 +24,7 @@ void draw_graphics_character(Machine& machine, int row, int column, std::uint8_t
 }
 
 void scroll_graphics_up(Machine& machine) {
-    std::uint8_t* buffer = machine.video_ram.data() + 0x8000;
+    std::uint8_t* buffer = machine.video_ram.data() + colour_page_offset;
     // Each text row is four scan lines in each bank: 320 bytes per bank.
     constexpr std::size_t row_bytes = 4 * cga_bytes_per_line;
     constexpr std::size_t bank_bytes = 100 * cga_bytes_per_line;
@@ -48,7 +48,7 @@ void scroll_graphics_window(Machine& machine, int lines, int top, int left, int 
     if (lines <= 0 || lines > bottom - top) {
         lines = bottom - top + 1;
     }
-    std::uint8_t* buffer = machine.video_ram.data() + 0x8000;
+    std::uint8_t* buffer = machine.video_ram.data() + colour_page_offset;
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column) {
             const int from = row + lines;

@@ -14,17 +14,17 @@ Backend* the_backend = nullptr;
 HangupHandler hangup_handler = nullptr;
 
 std::uint8_t* text_page() {
-    return the_machine.video_ram.data() + (the_machine.mode == 7 ? 0 : 0x8000);
+    return the_machine.video_ram.data() + text_page_offset(the_machine.mode);
 }
 
 void clear_for_mode(int mode) {
     if (mode == 4 || mode == 5 || mode == 6) {
-        std::memset(the_machine.video_ram.data() + 0x8000, 0, 0x4000);
+        std::memset(the_machine.video_ram.data() + colour_page_offset, 0, colour_page_size);
         the_machine.graphics_text.fill(0);
         the_machine.picture_labels.clear();
         return;
     }
-    std::uint8_t* page = the_machine.video_ram.data() + (mode == 7 ? 0 : 0x8000);
+    std::uint8_t* page = the_machine.video_ram.data() + text_page_offset(mode);
     for (int i = 0; i < text_bytes; i += 2) {
         page[i] = ' ';
         page[i + 1] = 7;

@@ -16,7 +16,7 @@ int columns_of(const Machine& machine) {
 }
 
 std::uint8_t* page_of(Machine& machine) {
-    return machine.video_ram.data() + (machine.mode == 7 ? 0 : 0x8000);
+    return machine.video_ram.data() + text_page_offset(machine.mode);
 }
 
 void line_feed(Machine& machine) {

@@ -112,7 +112,8 @@ void TerminalBackend::send_picture_pixels(const Machine& machine) {
 
 void TerminalBackend::draw_picture(const Machine& machine) {
     settle_probe();
-    std::vector<std::uint8_t> snapshot(machine.cga_buffer(), machine.cga_buffer() + 0x4000);
+    std::vector<std::uint8_t> snapshot(machine.cga_buffer(),
+                                       machine.cga_buffer() + colour_page_size);
     snapshot.insert(snapshot.end(), machine.graphics_text.begin(), machine.graphics_text.end());
     snapshot.push_back(static_cast<std::uint8_t>(machine.background));
     for (const PictureLabel& label : machine.picture_labels) {
