@@ -49,6 +49,18 @@ std::string printer_row(const char* label, int questions, int correct) {
 
 namespace {
 
+// The name as a printer may take it: its own line end kept, and any other control byte (a
+// carriage return, an escape, a form feed that a damaged file put there) printed as a space.
+std::string printable_name(const char* name) {
+    std::string out;
+    for (const char* p = name; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        const bool line_end = c == '\n' && p[1] == '\0';
+        out += (c < 0x20 || c == 0x7F) && !line_end ? ' ' : static_cast<char>(c);
+    }
+    return out;
+}
+
 std::string count_line(const char* text, int count) {
     char line[64];
     std::snprintf(line, sizeof line, "%s%2d\n", text, count);
@@ -63,7 +75,7 @@ std::string report_bytes() {
     // The name keeps its own line end when it has one, so a name that filled its buffer is
     // followed by one empty line instead of two.
     report += "STUDENT: ";
-    report += run.scores.student_name;
+    report += printable_name(run.scores.student_name);
     report += "\n\n";
     report += "   Total Questions      = 60\n";
     report += count_line("   Questions Correct    = ", run.correct_total);

@@ -160,6 +160,18 @@ void pause(int ms) {
     }
 }
 
+void flush_keys() {
+    // Bounded so that a terminal pouring out bytes cannot keep the program here.
+    constexpr int most_rounds = 64;
+    for (int round = 0; round < most_rounds; ++round) {
+        the_machine.keys.clear();
+        if (!wait_for_input(0)) {
+            return;
+        }
+    }
+    the_machine.keys.clear();
+}
+
 std::int32_t calendar_seconds() {
     return static_cast<std::int32_t>(the_backend->clock_milliseconds() / 1000);
 }

@@ -1,9 +1,13 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/file_io.h"
@@ -73,6 +77,9 @@ struct CupsLibrary {
     decltype(&cupsWriteRequestData) write_request_data = nullptr;
     decltype(&cupsFinishDestDocument) finish_dest_document = nullptr;
     decltype(&cupsCancelDestJob) cancel_dest_job = nullptr;
+    decltype(&cupsCheckDestSupported) check_dest_supported = nullptr;
+    decltype(&cupsAddOption) add_option = nullptr;
+    decltype(&cupsFreeOptions) free_options = nullptr;
 };
 
 template <typename F>
@@ -97,7 +104,10 @@ const CupsLibrary& cups() {
                    find_symbol(handle, "cupsStartDestDocument", l.start_dest_document) &&
                    find_symbol(handle, "cupsWriteRequestData", l.write_request_data) &&
                    find_symbol(handle, "cupsFinishDestDocument", l.finish_dest_document) &&
-                   find_symbol(handle, "cupsCancelDestJob", l.cancel_dest_job);
+                   find_symbol(handle, "cupsCancelDestJob", l.cancel_dest_job) &&
+                   find_symbol(handle, "cupsCheckDestSupported", l.check_dest_supported) &&
+                   find_symbol(handle, "cupsAddOption", l.add_option) &&
+                   find_symbol(handle, "cupsFreeOptions", l.free_options);
         return l;
     }();
     return library;
@@ -132,6 +142,25 @@ std::uint8_t cups_status() {
     return printer_ready;
 }
 
+bool supports_format(cups_dest_t* dest, cups_dinfo_t* info, const char* format) {
+    return cups().check_dest_supported(CUPS_HTTP_DEFAULT, dest, info, "document-format", format) !=
+           0;
+}
+
+// A queue that takes no page description (a dot-matrix printer's text queue) lays the text out
+// itself, and its default side margins would wrap the report's 76-character lines; zero margins
+// leave the full 80 columns of a 10-pitch line.
+int text_queue_options(cups_dest_t* dest, cups_dinfo_t* info, cups_option_t** options) {
+    if (supports_format(dest, info, CUPS_FORMAT_PDF) ||
+        supports_format(dest, info, CUPS_FORMAT_POSTSCRIPT)) {
+        return 0;
+    }
+    int count = 0;
+    count = cups().add_option("page-left", "0", count, options);
+    count = cups().add_option("page-right", "0", count, options);
+    return count;
+}
+
 // One plain-text job holding the bytes unchanged; the queue's own filters decide what the
 // device finally gets.
 bool cups_write(std::string_view bytes) {
@@ -142,8 +171,11 @@ bool cups_write(std::string_view bytes) {
     bool sent = false;
     cups_dinfo_t* info = cups().copy_dest_info(CUPS_HTTP_DEFAULT, dest);
     int job_id = 0;
-    if (info != nullptr && cups().create_dest_job(CUPS_HTTP_DEFAULT, dest, info, &job_id,
-                                                  "ZOL MATH report", 0, nullptr) == IPP_STATUS_OK) {
+    cups_option_t* options = nullptr;
+    const int option_count = info != nullptr ? text_queue_options(dest, info, &options) : 0;
+    if (info != nullptr &&
+        cups().create_dest_job(CUPS_HTTP_DEFAULT, dest, info, &job_id, "ZOL MATH report",
+                               option_count, options) == IPP_STATUS_OK) {
         if (cups().start_dest_document(CUPS_HTTP_DEFAULT, dest, info, job_id, "report",
                                        CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
             const bool written = cups().write_request_data(CUPS_HTTP_DEFAULT, bytes.data(),
@@ -156,11 +188,59 @@ bool cups_write(std::string_view bytes) {
             cups().cancel_dest_job(CUPS_HTTP_DEFAULT, dest, job_id);
         }
     }
+    cups().free_options(option_count, options);
     if (info != nullptr) {
         cups().free_dest_info(info);
     }
     cups().free_dests(1, dest);
     return sent;
+}
+
+// How long the spooler may take to answer one question or take one job.
+constexpr int spooler_time_limit_ms = 4000;
+
+// Runs the spooler work in a child process and gives up on it after the time limit, so that a
+// hung or unreachable scheduler (libcups waits a minute on a socket that never answers) reads
+// as not selected instead of freezing the program. The answer is one byte through a pipe.
+template <typename Work>
+std::uint8_t within_spooler_time(std::uint8_t on_timeout, Work work) {
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) {
+        return on_timeout;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(answer[0]);
+        const std::uint8_t result = work();
+        _exit(write(answer[1], &result, 1) == 1 ? 0 : 1);
+    }
+    close(answer[1]);
+    std::uint8_t result = on_timeout;
+    if (child > 0) {
+        using clock = std::chrono::steady_clock;
+        const auto end = clock::now() + std::chrono::milliseconds(spooler_time_limit_ms);
+        pollfd ready{answer[0], POLLIN, 0};
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
+            const int polled = poll(&ready, 1, left > 0 ? static_cast<int>(left) : 0);
+            if (polled > 0) {
+                std::uint8_t byte = 0;
+                if (read(answer[0], &byte, 1) == 1) {
+                    result = byte;
+                }
+                break;
+            }
+            if (polled == 0 || errno != EINTR) {
+                break;
+            }
+        }
+        kill(child, SIGKILL);  // done or given up: either way it has nothing more to say
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    close(answer[0]);
+    return result;
 }
 
 #endif
@@ -172,7 +252,10 @@ std::uint8_t printer_port_status() {
         return file_status(path);
     }
 #if defined(ZOL_HAVE_CUPS)
-    return cups_status();
+    if (!cups().loaded) {
+        return printer_not_selected;
+    }
+    return within_spooler_time(printer_not_selected, cups_status);
 #else
     return printer_not_selected;
 #endif
@@ -183,7 +266,10 @@ bool printer_port_write(std::string_view bytes) {
         return file_write(path, bytes);
     }
 #if defined(ZOL_HAVE_CUPS)
-    return cups_write(bytes);
+    if (!cups().loaded) {
+        return false;
+    }
+    return within_spooler_time(0, [bytes]() -> std::uint8_t { return cups_write(bytes); }) == 1;
 #else
     return false;
 #endif

@@ -54,6 +54,10 @@ bool wait_key(int timeout_ms);
 // Waits the whole time, whatever is typed; keys typed meanwhile stay in the buffer.
 void pause(int ms);
 
+// Drops every key typed so far, those still on their way from the terminal too (the DOS
+// buffer flush), so that the next key read is one typed after this moment.
+void flush_keys();
+
 // The calendar clock.
 std::int32_t calendar_seconds();
 std::int64_t clock_milliseconds();

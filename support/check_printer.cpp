@@ -16,25 +16,37 @@ constexpr std::uint8_t printer_selected = 0x10;
 void no_wait() {}
 void (*wait_for_space)() = no_wait;
 
-}  // namespace
+const char* const busy_message = "     PRINTER BUSY";
+const char* const not_selected_message = " PRINTER NOT SELECTED";
 
-int check_printer() {
-    const std::uint8_t status = vpc::printer_status();
-    const char* message = nullptr;
-    if ((status & printer_not_busy) == 0) {
-        message = "     PRINTER BUSY";
-    } else if ((status & printer_selected) == 0) {
-        message = " PRINTER NOT SELECTED";
-    } else {
-        return 0;
-    }
+int show_printer_message(const char* message) {
     clear_window(printer_window);
     window_xy(printer_window, 1, 2);
     window_puts(printer_window, message, attr::red);
     window_xy(printer_window, 2, 2);
     window_puts(printer_window, "<Space Bar to Continue>", attr::red);
+    // Keys typed while the printer was asked (a space pressed again and again while the
+    // spooler was slow) would dismiss the message before anyone saw it.
+    vpc::flush_keys();
     wait_for_space();
     return -1;
+}
+
+}  // namespace
+
+int check_printer() {
+    const std::uint8_t status = vpc::printer_status();
+    if ((status & printer_not_busy) == 0) {
+        return show_printer_message(busy_message);
+    }
+    if ((status & printer_selected) == 0) {
+        return show_printer_message(not_selected_message);
+    }
+    return 0;
+}
+
+int printer_not_selected() {
+    return show_printer_message(not_selected_message);
 }
 
 void set_wait_for_space(void (*routine)()) {

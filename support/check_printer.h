@@ -9,5 +9,9 @@ constexpr int printer_window = 9;
 // answer is -1.
 int check_printer();
 
+// The message check_printer shows for a printer that is not selected, for a report the printer
+// did not take whole: shown like check_printer's, waited on, then -1.
+int printer_not_selected();
+
 // Supplied by the program: what check_printer does while its message is shown.
 void set_wait_for_space(void (*routine)());

@@ -56,7 +56,8 @@ bool wait_until(Done done, int seconds = 20) {
 #if defined(ZOL_HAVE_CUPS)
 
 // A PPD for a device that takes plain text: its one filter hands the document on unchanged,
-// once a file "hold" in the folder is gone (so a test can keep a job processing).
+// once a file "hold" in the folder is gone (so a test can keep a job processing), and writes
+// the job's options to options.txt.
 std::string text_ppd(const std::string& filter) {
     return "*PPD-Adobe: \"4.3\"\n"
            "*FormatVersion: \"4.3\"\n"
@@ -116,11 +117,19 @@ class CupsScheduler : public ::testing::Test {
         const std::string filter = r + "/passthrough";
         write_file(filter, "#!/bin/sh\nwhile [ -e " + r +
                                "/hold ]; do sleep 0.1; done\n"
+                               "printf '%s' \"$5\" > " +
+                               r +
+                               "/options.txt\n"
                                "if [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n");
         fs::permissions(filter, fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
         write_file("text.ppd", text_ppd(filter));
+        // The filter records the job's options here; it may run as another user.
+        write_file("options.txt", "");
+        fs::permissions(root_ / "options.txt", fs::perms::all & ~fs::perms::owner_exec &
+                                                   ~fs::perms::group_exec &
+                                                   ~fs::perms::others_exec);
 
         const std::string conf = r + "/cupsd.conf";
         const std::string files = r + "/cups-files.conf";
@@ -211,6 +220,10 @@ TEST_F(CupsScheduler, AnIdleQueueIsReadyAndTheReportArrivesByteForByte) {
     ASSERT_TRUE(wait_until([&] { return printed().size() >= expected.size(); }))
         << "the job did not arrive; the scheduler's log is in " << root_ / "log";
     EXPECT_EQ(printed(), expected);
+    // The queue takes only text: the job asks for no side margins, so the lines fit.
+    const std::string options = read_whole_file((root_ / "options.txt").string());
+    EXPECT_NE(options.find("page-left=0"), std::string::npos) << options;
+    EXPECT_NE(options.find("page-right=0"), std::string::npos) << options;
     EXPECT_NE(expected.find("  Pre-Algebra                                       16         1"
                             "       6.3\n"),
               std::string::npos);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -97,12 +102,45 @@ TEST_F(PrinterPort, TheProgramPrintsToTheFileThatTheSettingNames) {
     EXPECT_EQ(one.substr(0, head.size()), head);
     EXPECT_NE(one.find("   Percent Correct      = 100.0\n"), std::string::npos);
 
-    ScopedSetting nowhere("ZOL_PRINTER", "no_such_folder/printer.txt");
-    SpoolerBackend off;
-    off.type(vpc::key::space);
-    off.type(vpc::key::f9);
-    EXPECT_THROW(run_program(off, plain_windows, analysis_main), vpc::InputExhausted);
-    EXPECT_EQ(off.row_text(21).substr(28, 21), " PRINTER NOT SELECTED");
+    // A path that cannot be opened, and a device that takes nothing (a full disk).
+    for (const char* nowhere : {"no_such_folder/printer.txt", "/dev/full"}) {
+        ScopedSetting setting("ZOL_PRINTER", nowhere);
+        SpoolerBackend off;
+        off.type(vpc::key::space);
+        off.type(vpc::key::f9);
+        EXPECT_THROW(run_program(off, plain_windows, analysis_main), vpc::InputExhausted);
+        EXPECT_EQ(off.row_text(21).substr(28, 21), " PRINTER NOT SELECTED") << nowhere;
+    }
+}
+
+// A scheduler that takes the connection and never answers: libcups alone would wait a minute
+// for each request.
+TEST_F(PrinterPort, AHungSchedulerIsNotSelectedWithinSeconds) {
+#if defined(ZOL_HAVE_CUPS)
+    const std::string socket_path = (folder.path() / "hung.sock").string();
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 16), 0);
+    ScopedSetting printer("ZOL_PRINTER", nullptr);
+    ScopedSetting server("CUPS_SERVER", socket_path.c_str());
+    ScopedSetting home("HOME", folder.path().c_str());
+    ScopedSetting dest("LPDEST", "zol");
+    cupsSetServer(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(vpc::printer_port_status(), vpc::printer_not_selected);
+    EXPECT_FALSE(vpc::printer_port_write("report\n"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(12));
+    close(listener);
+    cupsSetServer(nullptr);
+#else
+    GTEST_SKIP() << "built without the CUPS library";
+#endif
 }
 
 }  // namespace

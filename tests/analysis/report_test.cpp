@@ -213,12 +213,76 @@ TEST_F(ScoreReport, APrinterThatIsNotReadyGetsItsMessageInWindow9) {
 TEST_F(ScoreReport, AfterThePrinterMessageTheSpaceBarBringsBackTheReport) {
     const std::string report = first_report_screen();
     pc.printer = 0x80;
-    type_keys({key::space, key::f9, key::escape, key::enter, key::space, key::f9, key::space,
-               key::escape});
+    type_keys({key::space, key::f9});
+    pc.pause(500);  // the student reads the message before answering it
+    type_keys({key::escape, key::enter, key::space, key::f9});
+    pc.pause(500);
+    type_keys({key::space, key::escape});
     EXPECT_EQ(run(), -99);
     EXPECT_TRUE(pc.script_done());
     EXPECT_EQ(pc.printed, "");
     EXPECT_EQ(pc.screen_text(), report);
+}
+
+TEST_F(ScoreReport, KeysTypedBeforeThePrinterMessageDoNotDismissIt) {
+    // Spaces pressed while the printer was asked, before the message stood on the screen.
+    pc.printer = 0x80;
+    type_keys({key::space, key::f9, key::space, key::space, key::f9, key::space});
+    run_to_wait();
+    EXPECT_EQ(pc.row_text(21).substr(28, 21), " PRINTER NOT SELECTED");
+}
+
+TEST_F(ScoreReport, APrinterThatDoesNotTakeTheReportIsNotSelected) {
+    pc.printer_accepts = false;
+    type_keys({key::space, key::f9});
+    run_to_wait();
+    EXPECT_EQ(pc.row_text(21).substr(28, 21), " PRINTER NOT SELECTED");
+    EXPECT_EQ(pc.row_text(22).substr(28, 23), "<Space Bar to Continue>");
+}
+
+// Records how long the printing notice stood on the screens the display was sent.
+class NoticeWatch : public vpc::HeadlessBackend {
+  public:
+    std::int64_t notice_from = -1;
+    std::int64_t notice_until = -1;
+    void present(const vpc::Machine& machine) override {
+        HeadlessBackend::present(machine);
+        const bool notice = row_text(21).find("P R I N T I N G") != std::string::npos;
+        if (notice && notice_from < 0) {
+            notice_from = now_ms;
+        }
+        if (!notice && notice_from >= 0 && notice_until < 0) {
+            notice_until = now_ms;
+        }
+    }
+};
+
+TEST_F(ScoreReport, ThePrintingNoticeStaysLongEnoughToBeRead) {
+    NoticeWatch watched;
+    watched.type(key::space);
+    watched.type(key::f9);
+    watched.type(key::escape);
+    EXPECT_EQ(run_program(watched, plain_windows, analysis_main), -99);
+    EXPECT_EQ(watched.printed, expected_report);
+    ASSERT_GE(watched.notice_from, 0) << "the notice never reached the display";
+    EXPECT_GE(watched.notice_until - watched.notice_from, 1000);
+    EXPECT_LE(watched.notice_until - watched.notice_from, 3000);
+}
+
+TEST_F(ScoreReport, ThePrintedNameCarriesNoControlBytes) {
+    // Escape sequences, a bell, a form feed, a lone carriage return and DEL in a damaged name.
+    write_file(score_file_name, score_file("A\x1b[2J\x07\x0c\x1b]2;t\x07"
+                                           "B\rC\x7f\x01",
+                                           fixture_answers));
+    type_keys({key::space, key::f9, key::escape});
+    EXPECT_EQ(run(), -99);
+    ASSERT_FALSE(pc.printed.empty());
+    for (char c : pc.printed) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << int{byte};
+    }
+    EXPECT_NE(pc.printed.find("STUDENT: A [2J   ]2;t B C  \n\n\n   Total"), std::string::npos)
+        << pc.printed;
 }
 
 TEST_F(ScoreReport, AHangUpEndsTheProgramWithoutWritingAnything) {
