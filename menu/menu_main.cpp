@@ -60,7 +60,14 @@ void menu_main() {
             vpc::terminate(exit_normal);
         }
         close_window(frame_window, 1);
-        const int error = start_program(program_name(options.entries[chosen]));
+        const int entry = options.entries[chosen];
+        // The file may have moved on since the menu was drawn (a program started from another
+        // menu in this folder): an option the status no longer offers is not started.
+        read_scores(menu_run.scores, ScoreRead::name_and_status);
+        if (!offers(option_set_for(menu_run.scores.mode_status), entry)) {
+            continue;
+        }
+        const int error = start_program(program_name(entry));
         if (error != 0) {
             report_start_failure(error);
         }

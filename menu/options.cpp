@@ -44,6 +44,15 @@ const OptionSet& option_set_for(int mode_status) {
     }
 }
 
+bool offers(const OptionSet& options, int entry) {
+    for (int k = 0; k < options.count; ++k) {
+        if (options.entries[k] == entry) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const char* status_text(int mode_status) {
     return mode_status >= 0 && mode_status < mode_status_count ? status_texts[mode_status] : "";
 }

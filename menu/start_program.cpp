@@ -18,7 +18,8 @@ int start_program(const char* name) {
     }
     const std::string path = "./" + file;
     const char* const argv[] = {file.c_str(), "exec", nullptr};
-    return vpc::run_child(path.c_str(), argv);
+    // A program that ended through its fatal error leaves the reason on the screen.
+    return vpc::run_child(path.c_str(), argv, exit_fatal_error);
 }
 
 void report_start_failure(int error) {

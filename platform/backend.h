@@ -76,6 +76,9 @@ class Backend {
     // Hands the terminal to a child process and takes it back afterwards.
     virtual void suspend() = 0;
     virtual void resume(const Machine& machine) = 0;
+    // Between the two: leaves on the display what the child showed last until a key is pressed
+    // (the key is used up; keys typed before this are dropped).
+    virtual void hold_child_screen() = 0;
 
     // Gives the display back and ends the program with the exit status.
     [[noreturn]] virtual void exit_program(const Machine& machine, int status) = 0;

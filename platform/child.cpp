@@ -9,7 +9,7 @@ extern char** environ;
 
 namespace vpc {
 
-int run_child(const char* path, const char* const* argv) {
+int run_child(const char* path, const char* const* argv, int hold_status) {
     Backend& display = backend();
     show_screen();
     display.suspend();
@@ -20,6 +20,9 @@ int run_child(const char* path, const char* const* argv) {
     if (error == 0) {
         int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == (hold_status & 0xFF)) {
+            display.hold_child_screen();
         }
     }
     display.resume(machine());

@@ -85,6 +85,14 @@ bool HeadlessBackend::wait_input(Machine& machine, int timeout_ms) {
     return true;
 }
 
+void HeadlessBackend::hold_child_screen() {
+    ++holds;
+    Machine unseen;
+    if (!wait_input(unseen, -1)) {
+        return;  // a hang-up: the program sees it at its next wait
+    }
+}
+
 bool HeadlessBackend::printer_write(std::string_view bytes) {
     if (!printer_accepts) {
         return false;

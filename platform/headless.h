@@ -29,6 +29,7 @@ class HeadlessBackend : public Backend {
     std::string printed;
     int presents = 0;
     int suspends = 0;
+    int holds = 0;
 
     // The script, in order: keys, pauses of the user, a hang-up.
     void type(std::uint16_t key);
@@ -53,6 +54,8 @@ class HeadlessBackend : public Backend {
     bool printer_write(std::string_view bytes) override;
     void suspend() override { ++suspends; }
     void resume(const Machine& machine) override { present(machine); }
+    // Takes the next run of typed keys, as a terminal delivers them together.
+    void hold_child_screen() override;
     [[noreturn]] void exit_program(const Machine& machine, int status) override;
 
   private:

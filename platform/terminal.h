@@ -32,6 +32,7 @@ class TerminalBackend : public Backend {
     bool printer_write(std::string_view bytes) override;
     void suspend() override;
     void resume(const Machine& machine) override;
+    void hold_child_screen() override;
     [[noreturn]] void exit_program(const Machine& machine, int status) override;
 
   private:

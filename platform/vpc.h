@@ -79,7 +79,9 @@ void set_hangup_handler(HangupHandler handler);
 [[noreturn]] void terminate(int status);
 
 // Runs another program with the terminal handed over (the screen shown first), waits for it to end.
-// Returns 0 when it ran, otherwise the errno of the failed start.
-int run_child(const char* path, const char* const* argv);
+// Returns 0 when it ran, otherwise the errno of the failed start. When the program ends with exit
+// status hold_status, its last screen stays on the display until a key is pressed, so that its
+// last words are read.
+int run_child(const char* path, const char* const* argv, int hold_status);
 
 }  // namespace vpc

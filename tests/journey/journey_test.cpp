@@ -1,8 +1,10 @@
 // The student's road from the first start: the name entry, the title screen, the menu, the
 // timed test in two runs and its review, and the menu's status after each.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/journey/journey_fixture.h"
 
@@ -146,6 +148,23 @@ TEST_F(Journey, ANewStudentWhoEntersNoNameIsToldHowToStartAgain) {
                          (prefix_ / "bin/zolmath").string() + " again to enter your name.")
         << screen().dump();
     EXPECT_FALSE(std::filesystem::exists(home_ / "sm_zol.dat"));
+}
+
+// A program started from the menu that stops on a fatal error keeps its reason on the screen
+// until the student has read it and pressed a key; then the menu comes back.
+TEST_F(Journey, AProgramThatFailsLeavesItsErrorOnTheScreenUntilAKey) {
+    write_score_file(score_bytes("Pat Lee", 3600, 0, std::string(60, '0')));
+    start();
+    ASSERT_NO_FATAL_FAILURE(title_screen());
+    ASSERT_NO_FATAL_FAILURE(menu(0, "Pat Lee"));
+    std::filesystem::remove(home_ / "zol_mt.hlp");
+    terminal().keys("d");
+    const std::string error = "ERROR : can't open file HELP_FILE";
+    ASSERT_NO_FATAL_FAILURE(see_anywhere(error));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(terminal().screen().contains(error)) << terminal().last().dump();
+    terminal().keys("Space");
+    ASSERT_NO_FATAL_FAILURE(menu(0, "Pat Lee"));
 }
 
 }  // namespace

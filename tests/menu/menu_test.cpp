@@ -316,21 +316,52 @@ TEST_F(Menu, TheMenuReadsTheScoreFileAgainAfterTheProgram) {
     type_keys({key::space, vpc::ascii_key('b')});
     run_to_wait();
     EXPECT_EQ(pc.suspends, 1);
+    EXPECT_EQ(pc.holds, 0);  // a program that ends as usual gives the menu back at once
     EXPECT_EQ(pc.row_text(2).substr(1, 30), "STATUS:  Test Mode in progress");
     EXPECT_EQ(offered(), "ABF");
     EXPECT_EQ(bracket_of(0), "[X]");
 }
 
-TEST_F(Menu, AProgramThatEndedThroughItsFatalErrorReturnsToTheMenu) {
+TEST_F(Menu, AProgramThatEndedThroughItsFatalErrorReturnsToTheMenuAfterAKey) {
     install_child("zl2_mt", MENU_TEST_ERROR_CHILD);
     start_afresh(0);
     write_file("next_scores.dat", score_file_of(5, "Bo Chen"));
     type_keys({key::space, vpc::ascii_key('d')});
+    pc.pause(100);
+    type_keys({vpc::ascii_key('d')});  // the key that says the error was read, not the menu's D
     run_to_wait();
+    EXPECT_EQ(pc.holds, 1);
     EXPECT_EQ(children(), std::vector<std::string>{"zl2_mt 2 exec passed-on"});
     EXPECT_EQ(pc.row_text(2).substr(1, 34), "STATUS:  Tutorial Mode in progress");
     EXPECT_EQ(pc.row_text(4).substr(1, 16), "STUDENT: Bo Chen");
     EXPECT_EQ(offered(), "ADF");
+}
+
+// A second menu in the same folder began Tutorial Mode while this one still showed status 0.
+class FolderChangedUnderTheMenu : public vpc::HeadlessBackend {
+  public:
+    bool changed = false;
+    bool wait_input(vpc::Machine& machine, int timeout_ms) override {
+        if (!changed && row_text(2).find("STATUS:") != std::string::npos) {
+            write_file(score_file_name, score_file_of(5, "Ann Lee"));
+            changed = true;
+        }
+        return HeadlessBackend::wait_input(machine, timeout_ms);
+    }
+};
+
+TEST_F(Menu, TheMenuReadsTheScoreFileAgainBeforeStartingTheProgram) {
+    install_all_children();
+    start_afresh(0);
+    FolderChangedUnderTheMenu menu;
+    menu.graphics = false;
+    menu.type(key::space);
+    menu.pause(100);
+    menu.type(vpc::ascii_key('b'));
+    EXPECT_THROW(run_program(menu, plain_windows, menu_main), vpc::InputExhausted);
+    EXPECT_TRUE(menu.changed);
+    EXPECT_TRUE(children().empty());  // Test Mode is not offered at status 5
+    EXPECT_EQ(menu.row_text(2).substr(1, 34), "STATUS:  Tutorial Mode in progress");
 }
 
 TEST_F(Menu, AScoreFileGoneAfterTheProgramEndsTheMenu) {
