@@ -3,12 +3,9 @@
 #include "formats/dos_text.h"
 #include "formats/question_bank.h"
 
-FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table) {
-    DosTextFile file;
-    const FileResult opened = file.open(file_name);
-    if (opened != FileResult::ok) {
-        return opened;
-    }
+namespace {
+
+FileResult read_entries(DosTextFile& file, AnalysisTable& table) {
     char title[analysis_title_size];
     if (!file.read_line(title, sizeof title)) {
         return FileResult::io_error;
@@ -23,6 +20,26 @@ FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table)
         }
     }
     return FileResult::ok;
+}
+
+}  // namespace
+
+FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table) {
+    DosTextFile file;
+    const FileResult opened = file.open(file_name, analysis_table_limit);
+    if (opened != FileResult::ok) {
+        return opened;
+    }
+    return read_entries(file, table);
+}
+
+FileResult parse_analysis_table(std::string_view bytes, AnalysisTable& table) {
+    if (bytes.size() > analysis_table_limit) {
+        return FileResult::io_error;
+    }
+    DosTextFile file;
+    file.assign(bytes);
+    return read_entries(file, table);
 }
 
 std::string analysis_table_bytes(std::string_view keys, std::string_view topics) {

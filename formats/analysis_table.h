@@ -18,7 +18,12 @@ using AnalysisTable = std::array<int, analysis_table_entries>;
 // Reads the entries after the title line: every character is one entry, a line end included,
 // a non-digit counting 0; what follows the 120th is not used, entries the file does not reach
 // keep their values. io_error also when the file has no title line.
+// A file of more than analysis_table_limit bytes (the title and 120 digits take 140) is an
+// io_error.
 FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table);
+// The same from the file's bytes.
+FileResult parse_analysis_table(std::string_view bytes, AnalysisTable& table);
+constexpr std::size_t analysis_table_limit = 1024;
 
 // The file as the bank tool writes it: the title, the 120 digits, CR LF line ends.
 std::string analysis_table_bytes(std::string_view keys, std::string_view topics);

@@ -5,24 +5,18 @@
 #include <cstring>
 #include <limits>
 
-FileResult DosTextFile::open(const char* file_name) {
+#include "formats/data_file.h"
+
+FileResult DosTextFile::open(const char* file_name, std::size_t limit) {
+    std::string raw;
+    const FileResult read = read_data_file(file_name, limit, Beyond::error, raw);
+    assign(raw);
+    return read;
+}
+
+void DosTextFile::assign(std::string_view raw) {
     text_.clear();
     at_ = 0;
-    std::FILE* file = std::fopen(file_name, "rb");
-    if (file == nullptr) {
-        return FileResult::cannot_open;
-    }
-    std::string raw;
-    char chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        raw.append(chunk, n);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return FileResult::io_error;
-    }
     text_.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
@@ -30,7 +24,6 @@ FileResult DosTextFile::open(const char* file_name) {
         }
         text_ += raw[i];
     }
-    return FileResult::ok;
 }
 
 bool DosTextFile::read_line(char* buffer, int size) {

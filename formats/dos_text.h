@@ -4,12 +4,19 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "formats/file_result.h"
 
+// The most a content tool reads of one of its source files.
+constexpr std::size_t content_file_limit = 16 * 1024 * 1024;
+
 class DosTextFile {
   public:
-    FileResult open(const char* file_name);
+    // The file through read_data_file: a file longer than `limit` bytes is an io_error.
+    FileResult open(const char* file_name, std::size_t limit = content_file_limit);
+    // The same text from memory.
+    void assign(std::string_view raw);
 
     // fgets: at most size - 1 characters, up to and including a line feed; false at the end.
     bool read_line(char* buffer, int size);

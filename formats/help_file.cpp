@@ -3,17 +3,40 @@
 #include "formats/dos_text.h"
 #include "formats/question_bank.h"
 
-FileResult load_help_file(HelpTable& table) {
-    DosTextFile file;
-    const FileResult opened = file.open(table.file_name);
-    if (opened != FileResult::ok) {
-        return opened;
-    }
+namespace {
+
+void read_lines(DosTextFile& file, HelpTable& table) {
     for (int k = 1; k < table.slots; ++k) {
         if (!file.read_line(table.lines[k], help_slot_size)) {
             break;
         }
     }
+}
+
+}  // namespace
+
+// Every slot a whole line ended by CR LF: more than that is never read.
+std::size_t help_file_limit(const HelpTable& table) {
+    return static_cast<std::size_t>(table.slots > 0 ? table.slots : 0) * (help_slot_size + 1);
+}
+
+FileResult load_help_file(HelpTable& table) {
+    DosTextFile file;
+    const FileResult opened = file.open(table.file_name, help_file_limit(table));
+    if (opened != FileResult::ok) {
+        return opened;
+    }
+    read_lines(file, table);
+    return FileResult::ok;
+}
+
+FileResult load_help_bytes(HelpTable& table, std::string_view bytes) {
+    if (bytes.size() > help_file_limit(table)) {
+        return FileResult::io_error;
+    }
+    DosTextFile file;
+    file.assign(bytes);
+    read_lines(file, table);
     return FileResult::ok;
 }
 

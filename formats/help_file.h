@@ -5,6 +5,9 @@
 // at column 3(p + 9); lines 2 on are the pages' texts, markup included.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "formats/file_result.h"
 
 constexpr int help_slot_size = 75;
@@ -21,8 +24,12 @@ struct HelpTable {
     HelpLine* lines = nullptr;
 };
 
-// Loads the help file into table.lines (at most slots - 1 lines).
+// Loads the help file into table.lines (at most slots - 1 lines). A file longer than those
+// lines can be (help_file_limit) is an io_error.
 FileResult load_help_file(HelpTable& table);
+// The same from the file's bytes.
+FileResult load_help_bytes(HelpTable& table, std::string_view bytes);
+std::size_t help_file_limit(const HelpTable& table);
 
 // The first (end = false) or last line of page p, from the index line.
 int help_page_line(const HelpTable& table, int page, bool end);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "formats/data_file.h"
 
 namespace {
 
@@ -10,12 +13,17 @@ constexpr std::uint8_t four_pixels_of_colour_3 = 0xFF;
 }  // namespace
 
 FileResult read_logo(const char* file_name, std::uint8_t* picture) {
-    std::FILE* file = std::fopen(file_name, "rb");
-    if (file == nullptr) {
-        return FileResult::cannot_open;
+    std::string bytes;
+    const FileResult read = read_data_file(file_name, logo_bytes, Beyond::ignored, bytes);
+    if (read != FileResult::ok) {
+        return read;
     }
-    const std::size_t got = std::fread(picture, 1, logo_bytes, file);
-    std::fclose(file);
-    std::memset(picture + got, four_pixels_of_colour_3, logo_bytes - got);
+    logo_from_bytes(bytes, picture);
     return FileResult::ok;
+}
+
+void logo_from_bytes(std::string_view bytes, std::uint8_t* picture) {
+    const std::size_t got = bytes.size() < logo_bytes ? bytes.size() : logo_bytes;
+    std::memcpy(picture, bytes.data(), got);
+    std::memset(picture + got, four_pixels_of_colour_3, logo_bytes - got);
 }

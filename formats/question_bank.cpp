@@ -9,13 +9,9 @@
 const char* const bank_file_names[bank_count + 1] = {"          ", "zolm05.dat", "zolm06.dat",
                                                      "zolm07.dat", "zolm08.dat"};
 
-FileResult load_bank_file(BankLine* buffer, const char* file_name,
-                          std::int16_t question_start[16]) {
-    DosTextFile file;
-    const FileResult opened = file.open(file_name);
-    if (opened != FileResult::ok) {
-        return opened;
-    }
+namespace {
+
+void read_bank(DosTextFile& file, BankLine* buffer, std::int16_t question_start[16]) {
     int lines = 0;
     for (int k = 1; k <= bank_max_lines; ++k) {
         if (!file.read_line(buffer[k], bank_slot_size)) {
@@ -32,6 +28,29 @@ FileResult load_bank_file(BankLine* buffer, const char* file_name,
         running = length != 0 ? running + length : 0;
         question_start[j + 1] = static_cast<std::int16_t>(running);
     }
+}
+
+}  // namespace
+
+FileResult load_bank_file(BankLine* buffer, const char* file_name,
+                          std::int16_t question_start[16]) {
+    DosTextFile file;
+    const FileResult opened = file.open(file_name, bank_file_limit);
+    if (opened != FileResult::ok) {
+        return opened;
+    }
+    read_bank(file, buffer, question_start);
+    return FileResult::ok;
+}
+
+FileResult load_bank_bytes(BankLine* buffer, std::string_view bytes,
+                           std::int16_t question_start[16]) {
+    if (bytes.size() > bank_file_limit) {
+        return FileResult::io_error;
+    }
+    DosTextFile file;
+    file.assign(bytes);
+    read_bank(file, buffer, question_start);
     return FileResult::ok;
 }
 

@@ -1,11 +1,13 @@
 #include "shared/figure.h"
 
 #include <cstdio>
-#include <vector>
+#include <string>
 
+#include "formats/data_file.h"
 #include "formats/graph_captions.h"
 #include "formats/graph_records.h"
 #include "platform/vpc.h"
+#include "shared/file_error.h"
 #include "support/error_exit.h"
 #include "support/key_wait.h"
 #include "support/screen.h"
@@ -48,23 +50,25 @@ void load_graph(const char* file_name, int graph_number, int question_number,
     // Back to the text mode the program runs in: a monochrome display's is mode 7.
     const int text_mode = vpc::bios_get_mode();
     vpc::bios_set_mode(video_mode::graphics);
-    std::FILE* file = std::fopen(file_name, "rb");
-    if (file == nullptr) {
-        error_exit(ErrorCode::cannot_open, "LOAD_GRAPH");
-    }
-    // More than the record limit is never stored, and a read error ends the picture like the
-    // end of the file.
-    std::vector<std::uint8_t> data(graph_record_limit * graph_record_size);
-    const std::size_t size = std::fread(data.data(), 1, data.size(), file);
-    std::fclose(file);
-    apply_graph_records(data.data(), size, vpc::video_segment(vpc::colour_segment));
-    for (const GraphLabel& label : read_graph_labels(data.data(), size))
-        vpc::label_picture(label.x, label.y, label.colour, label.text);
-    show_graph_captions(graph_number, question_number, program);
+    // More than the record limit is never stored, so it is never read either.
+    std::string bytes;
+    stop_on_file_error(
+        read_data_file(file_name, graph_record_limit * graph_record_size, Beyond::ignored, bytes),
+        "LOAD_GRAPH");
+    show_graph_bytes(bytes, graph_number, question_number, program);
     wait_graph_space(program);
     vpc::bios_set_mode(text_mode);
     clear_window(graph_save_window);
     close_window(graph_save_window, 0);
+}
+
+void show_graph_bytes(std::string_view bytes, int graph_number, int question_number,
+                      GraphProgram program) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    apply_graph_records(data, bytes.size(), vpc::video_segment(vpc::colour_segment));
+    for (const GraphLabel& label : read_graph_labels(data, bytes.size()))
+        vpc::label_picture(label.x, label.y, label.colour, label.text);
+    show_graph_captions(graph_number, question_number, program);
 }
 
 void show_graph_captions(int graph_number, int question_number, GraphProgram program) {

@@ -2,6 +2,8 @@
 // until the space bar brings the text screen back exactly as it was.
 #pragma once
 
+#include <string_view>
+
 // The three question programs differ only in which graph numbers have files and captions and in
 // the length of the prompt.
 enum class GraphProgram { test, explanation, tutorial };
@@ -17,6 +19,9 @@ const char* graph_file_name(GraphProgram program, int graph_number);
 // Shows the picture with the question number line and the captions, waits for the space bar
 // and restores the text screen. Fatal with label "LOAD_GRAPH" when the file cannot be opened.
 void load_graph(const char* file_name, int graph_number, int question_number, GraphProgram program);
+// The picture file's records drawn into the mode-4 screen, with the captions.
+void show_graph_bytes(std::string_view bytes, int graph_number, int question_number,
+                      GraphProgram program);
 void show_graph_captions(int graph_number, int question_number, GraphProgram program);
 void wait_graph_space(GraphProgram program);
 

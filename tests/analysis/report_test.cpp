@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -319,6 +321,41 @@ TEST_F(ScoreReport, StartUpFailuresAreFatal) {
         EXPECT_NE(pc.row_text(c.mode == 1 ? 0 : 1).find(line), std::string::npos) << c.why;
         EXPECT_EQ(pc.row_text(2).substr(0, line.size()), line) << c.why;
         EXPECT_EQ(pc.row_text(22).substr(0, line.size()), line) << c.why;
+    }
+}
+
+TEST_F(ScoreReport, OddDataFilesEndInTheProgramsOwnErrorLine) {
+    struct Case {
+        const char* file;
+        const char* what;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"sm_zol.dat", "fifo", "ERROR : can't open file READ_SCORES"},
+        {"sm_zol.dat", "zero", "ERROR : can't open file READ_SCORES"},
+        {"zol_ms.hlp", "huge", "ERROR : I/O error HELP_FILE"},
+        {"sm_zol.dat", "huge", "ERROR : I/O error READ_SCORES"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("zol_ms.hlp");
+        SetUp();
+        std::filesystem::remove(c.file);
+        const std::string what = c.what;
+        if (what == "fifo") {
+            ASSERT_EQ(mkfifo(c.file, 0600), 0);
+        } else if (what == "zero") {
+            std::filesystem::create_symlink("/dev/zero", c.file);
+        } else {
+            write_file(c.file, "");
+            std::filesystem::resize_file(c.file, std::uintmax_t{2} << 30);  // sparse
+        }
+        pc = vpc::HeadlessBackend{};
+        alarm(20);  // a reader waiting on the FIFO would hang here
+        EXPECT_EQ(run(), 99) << c.file << " " << c.what;
+        alarm(0);
+        EXPECT_EQ(pc.row_text(2).substr(0, std::string(c.line).size()), c.line)
+            << c.file << " " << c.what;
+        std::filesystem::remove(c.file);
     }
 }
 
