@@ -41,12 +41,9 @@ bool write_whole(int fd, std::string_view bytes) {
 
 }  // namespace
 
-FileResult read_score_file(ScoreRecord& record, ScoreRead how) {
-    DosTextFile file;
-    const FileResult opened = file.open(score_file_name);
-    if (opened != FileResult::ok) {
-        return opened;
-    }
+namespace {
+
+FileResult read_fields(DosTextFile& file, ScoreRecord& record, ScoreRead how) {
     if (!file.read_line(record.student_name, sizeof record.student_name)) {
         return FileResult::io_error;
     }
@@ -73,9 +70,41 @@ FileResult read_score_file(ScoreRecord& record, ScoreRead how) {
     return FileResult::ok;
 }
 
+}  // namespace
+
+FileResult read_score_file(ScoreRecord& record, ScoreRead how) {
+    DosTextFile file;
+    const FileResult opened = file.open(score_file_name, score_file_limit);
+    if (opened != FileResult::ok) {
+        return opened;
+    }
+    return read_fields(file, record, how);
+}
+
+FileResult parse_score_file(std::string_view bytes, ScoreRecord& record, ScoreRead how) {
+    if (bytes.size() > score_file_limit) {
+        return FileResult::io_error;
+    }
+    DosTextFile file;
+    file.assign(bytes);
+    return read_fields(file, record, how);
+}
+
+void fit_score_name(char (&name)[24]) {
+    std::size_t length = 0;
+    while (length < score_name_length && name[length] != '\0' && name[length] != '\n') {
+        ++length;
+    }
+    name[length] = '\n';
+    std::memset(name + length + 1, 0, sizeof name - length - 1);
+}
+
 std::string score_file_bytes(const ScoreRecord& record) {
+    char name[sizeof record.student_name];
+    std::memcpy(name, record.student_name, sizeof name);
+    fit_score_name(name);
     std::string out;
-    append_line(out, record.student_name);
+    append_line(out, name);
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "%04d\n%04d\n%d\n%02d\n", record.time_left,
                   record.time_left, record.mode_status, record.spare_number);
@@ -100,21 +129,75 @@ void apply_score_status(ScoreRecord& record, ScoreStatus rule, bool time_expired
     record.mode_status = static_cast<std::int16_t>(status);
 }
 
+namespace {
+
+// The file a score file name stands for: the end of its chain of symbolic links (a link that
+// leads nowhere yet names the file to be made), or the name itself.
+std::string score_file_target() {
+    std::string path = score_file_name;
+    constexpr int most_links = 40;  // as the system's own limit on a path's links
+    for (int k = 0; k < most_links; ++k) {
+        char link[4096];
+        const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+        if (n < 0) {
+            break;
+        }
+        link[n] = '\0';
+        const std::string::size_type slash = path.rfind('/');
+        path = link[0] == '/' || slash == std::string::npos ? std::string(link)
+                                                            : path.substr(0, slash + 1) + link;
+    }
+    return path;
+}
+
+// The file as it stands: whether it may be written, and the bits and owner the new one keeps.
+struct Existing {
+    bool exists = false;
+    bool writable = true;
+    struct stat info {};
+};
+
+Existing existing_file(const std::string& path) {
+    Existing file;
+    if (::stat(path.c_str(), &file.info) != 0) {
+        return file;
+    }
+    file.exists = true;
+    // Without any write bit the file is protected even from an administrator, who could write
+    // it anyway.
+    file.writable =
+        (file.info.st_mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    return file;
+}
+
+}  // namespace
+
 FileResult write_score_file(const ScoreRecord& record) {
-    char temporary[] = "sm_zol.dat.XXXXXX";
-    const int fd = mkstemp(temporary);
+    const std::string target = score_file_target();
+    const Existing old = existing_file(target);
+    if (!old.writable) {
+        return FileResult::cannot_open;
+    }
+    std::string temporary = target + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         return FileResult::cannot_open;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    constexpr mode_t new_file_mode = 0600;  // a name and answers are the student's own
+    bool ok = true;
+    if (old.exists) {
+        // Kept where the system allows it; the bits alone matter for who may read the file.
+        [[maybe_unused]] const int owned = fchown(fd, old.info.st_uid, old.info.st_gid);
+        ok = fchmod(fd, old.info.st_mode & 07777) == 0;
+    } else {
+        ok = fchmod(fd, new_file_mode) == 0;
+    }
     ok = ok && write_whole(fd, score_file_bytes(record));
     ok = ok && fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary, score_file_name) == 0;
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
-        ::unlink(temporary);
+        ::unlink(temporary.c_str());
         return FileResult::io_error;
     }
     return FileResult::ok;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formats/file_result.h"
 
@@ -47,20 +49,33 @@ enum class ScoreStatus {
 
 constexpr const char* score_file_name = "sm_zol.dat";
 
+// The most a score file may hold: a written one is under 130 bytes.
+constexpr std::size_t score_file_limit = 1024;
+
 // Reads the file into the record; fields the file does not give keep their values.
-// io_error also when the file has no first line.
+// io_error also when the file has no first line or holds more than score_file_limit bytes.
 FileResult read_score_file(ScoreRecord& record, ScoreRead how);
+// The same from the file's bytes.
+FileResult parse_score_file(std::string_view bytes, ScoreRecord& record, ScoreRead how);
 
 // Sets the mode status by the rule.
 void apply_score_status(ScoreRecord& record, ScoreStatus rule, bool time_expired);
 
 // Writes the record beside the old file, flushes it and only then puts it in its place, so a
-// full disk or a crash mid-write never leaves a truncated score file: the old one stays.
-// cannot_open when the new file cannot be made, io_error when it cannot be written or placed.
+// full disk or a crash mid-write never leaves a truncated score file: the old one stays. A
+// symbolic link is written through to its target; the old file's permission bits are kept, a
+// new file is the student's alone (0600). cannot_open when the file may not be written (no
+// write permission, no write bit at all) or the new file cannot be made, io_error when it
+// cannot be written or placed.
 FileResult write_score_file(const ScoreRecord& record);
 
+// The name as its line holds it, so that the file reads back to the same record: cut at a NUL,
+// at most score_name_length characters, ended by one line feed.
+constexpr int score_name_length = 22;
+void fit_score_name(char (&name)[24]);
+
 // The file's bytes as write_score_file puts them on disk (CR LF line ends, none after the
-// answers).
+// answers), the name fitted to its line.
 std::string score_file_bytes(const ScoreRecord& record);
 
 // A fresh record: the name as typed (with its line feed), 3600 seconds, status 0, spare 99.

@@ -134,4 +134,76 @@ TEST_F(ScoreFile, AFolderThatTakesNoFileStopsTheWriter) {
     EXPECT_EQ(pc.row_text(0).substr(0, 36), "ERROR : can't open file WRITE_SCORES");
 }
 
+// Names the writer once wrote so that the next read shifted the time, the status and the answers.
+TEST_F(ScoreFile, WhatIsWrittenReadsBackToTheSameRecord) {
+    struct Case {
+        const char* why;
+        std::string file;
+        std::string name_line;  // as the written file holds it
+    };
+    const std::string rest = "\r\n0059\r\n0059\r\n1\r\n99\r\n" + std::string(30, '3');
+    const Case cases[] = {
+        {"a NUL in the name", std::string("An\0n Lee", 8) + rest, "An\r\n"},
+        {"a 26-character name line", "ABCDEFGHIJKLMNOPQRSTUVWXYZ" + rest,
+         "ABCDEFGHIJKLMNOPQRSTUV\r\n"},
+        {"CR-only line ends", "Ann Lee\r0059\r0059\r1\r99\r" + std::string(30, '3'),
+         "Ann Lee\r0059\r0059\r1\r99\r\n"},
+        {"no line at all after the name", "Ann Lee", "Ann Lee\r\n"},
+    };
+    for (const Case& c : cases) {
+        write_file(score_file_name, c.file);
+        ScoreRecord record;
+        read_scores(record, ScoreRead::whole);
+        write_scores(record, ScoreStatus::test);
+        const std::string written = read_whole_file(score_file_name);
+        EXPECT_EQ(written.substr(0, c.name_line.size()), c.name_line) << c.why;
+        ScoreRecord again;
+        read_scores(again, ScoreRead::whole);
+        fit_score_name(record.student_name);
+        EXPECT_EQ(std::string(again.student_name), std::string(record.student_name)) << c.why;
+        EXPECT_EQ(again.time_left, record.time_left) << c.why;
+        EXPECT_EQ(again.mode_status, record.mode_status) << c.why;
+        EXPECT_EQ(again.spare_number, record.spare_number) << c.why;
+        EXPECT_EQ(again.answers, record.answers) << c.why;
+        write_scores(again, ScoreStatus::test);
+        EXPECT_EQ(read_whole_file(score_file_name), written) << c.why;
+    }
+}
+
+TEST_F(ScoreFile, TheWriterGoesThroughALinkAndKeepsThePermissionBits) {
+    namespace fs = std::filesystem;
+    ScoreRecord record = fresh_scores("Ann Lee\n");
+    write_scores(record, ScoreStatus::as_set);
+    EXPECT_EQ(fs::status(score_file_name).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write)
+        << "a new file holds a name and answers: the student's alone";
+
+    fs::permissions(score_file_name,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    write_scores(record, ScoreStatus::test);
+    EXPECT_EQ(fs::status(score_file_name).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::create_directory("kept");
+    fs::rename(score_file_name, "kept/scores.dat");
+    fs::create_symlink("kept/scores.dat", score_file_name);
+    record.answers[0] = 4;
+    write_scores(record, ScoreStatus::test);
+    EXPECT_TRUE(fs::is_symlink(score_file_name));
+    EXPECT_EQ(read_whole_file("kept/scores.dat"), score_file_bytes(record));
+    EXPECT_EQ(fs::status("kept/scores.dat").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ScoreFile, AFileThatMayNotBeWrittenIsNotReplaced) {
+    write_file(score_file_name, fresh_bytes);
+    std::filesystem::permissions(score_file_name, std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::group_read |
+                                                      std::filesystem::perms::others_read);
+    ScoreRecord record = fresh_scores("Bo Chen\n");
+    EXPECT_EQ(exit_status_of([&] { write_scores(record, ScoreStatus::test); }), 99);
+    EXPECT_EQ(pc.row_text(0).substr(0, 36), "ERROR : can't open file WRITE_SCORES");
+    EXPECT_EQ(read_whole_file(score_file_name), fresh_bytes);
+}
+
 }  // namespace
