@@ -1,5 +1,6 @@
 #include "formats/dos_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -18,27 +19,28 @@ void DosTextFile::assign(std::string_view raw) {
     text_.clear();
     at_ = 0;
     text_.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
-            continue;
-        }
-        text_ += raw[i];
+    // Whole runs between the CR LF pairs, each pair becoming its line feed.
+    std::size_t from = 0;
+    for (std::size_t cr = raw.find("\r\n"); cr != std::string_view::npos;
+         cr = raw.find("\r\n", from)) {
+        text_.append(raw.substr(from, cr - from));
+        from = cr + 1;
     }
+    text_.append(raw.substr(from));
 }
 
 bool DosTextFile::read_line(char* buffer, int size) {
     if (size <= 0 || at_ >= text_.size()) {
         return false;
     }
-    int n = 0;
-    while (n < size - 1 && at_ < text_.size()) {
-        const char c = text_[at_++];
-        buffer[n++] = c;
-        if (c == '\n') {
-            break;
-        }
-    }
+    const std::size_t room = std::min(static_cast<std::size_t>(size - 1), text_.size() - at_);
+    const char* from = text_.data() + at_;
+    const void* line_feed = std::memchr(from, '\n', room);
+    const std::size_t n =
+        line_feed != nullptr ? static_cast<const char*>(line_feed) - from + 1 : room;
+    std::memcpy(buffer, from, n);
     buffer[n] = '\0';
+    at_ += n;
     return true;
 }
 

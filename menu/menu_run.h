@@ -2,6 +2,8 @@
 // options it allows and starts the chosen program.
 #pragma once
 
+#include <cstdint>
+
 #include "formats/help_file.h"
 #include "formats/score_file.h"
 
@@ -37,6 +39,8 @@ void menu_main();
 
 // The logo picture "zollogo.pic", shown for about five seconds.
 void show_logo();
+// The picture the logo file gave, for those five seconds.
+void show_logo_picture(const std::uint8_t* picture);
 // The title screen with its start prompt; Escape there ends the program with status -88.
 void title_screen();
 void wait_for_start(int row);

@@ -18,10 +18,14 @@ void show_logo() {
     // Read before the mode changes, so a missing file stops the menu on the text screen.
     std::array<std::uint8_t, logo_bytes> picture{};
     stop_on_file_error(read_logo(logo_file_name, picture.data()), "DISPLAY");
+    show_logo_picture(picture.data());
+}
+
+void show_logo_picture(const std::uint8_t* picture) {
     const int text_mode = vpc::bios_get_mode();
     vpc::bios_set_mode(video_mode::graphics);
     vpc::bios_set_background(logo_background);
-    std::memcpy(vpc::video_segment(vpc::colour_segment), picture.data(), picture.size());
+    std::memcpy(vpc::video_segment(vpc::colour_segment), picture, logo_bytes);
     vpc::bios_set_cursor(24, 0);
     vpc::dos_write("\n");
 

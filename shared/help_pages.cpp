@@ -1,5 +1,6 @@
 #include "shared/help_pages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -37,13 +38,12 @@ void help_file(HelpTable& table) {
 }
 
 void write_help_page(const HelpTable& table, int n, int page) {
-    const int first = help_page_line(table, page, false);
-    const int last = help_page_line(table, page, true);
+    // A page may name lines before the first or beyond those loaded (a damaged index line can
+    // name line 999999): they show nothing, so they are not walked through one by one.
+    const int first = std::max(help_page_line(table, page, false), 1);
+    const int last = std::min(help_page_line(table, page, true), table.slots - 1);
     for (int k = first; k <= last; ++k) {
-        // A page may name more lines than were loaded: they show nothing.
-        if (k >= 1 && k < table.slots) {
-            window_puts(n, table.lines[k], attr::normal);
-        }
+        window_puts(n, table.lines[k], attr::normal);
     }
 }
 

@@ -5,10 +5,10 @@
 
 // The analysis table, then the counting and the report over a score record of every code.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz_folder();
-    write_input("zm_zol.dat", data, size);
-    on_machine(plain_windows, [] {
-        read_analysis_table();
+    on_machine(plain_windows, [data, size] {
+        if (parse_analysis_table(input_bytes(data, size), analysis_run.analysis_table) !=
+            FileResult::ok)
+            return;
         for (int q = 0; q < 60; ++q)
             analysis_run.scores.answers[static_cast<std::size_t>(q)] =
                 static_cast<std::int16_t>(q % 10);

@@ -1,5 +1,5 @@
-// What every fuzz target shares: the input written to the file the reader opens, in a folder of
-// its own, read on a headless machine where a fatal error ends only the one input.
+// What every fuzz target shares: a headless machine where a fatal error ends only the one input,
+// and the input as the bytes a reader takes from memory.
 #pragma once
 
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/headless.h"
 #include "platform/vpc.h"
@@ -31,12 +32,8 @@ inline void fuzz_folder() {
     }
 }
 
-inline void write_input(const char* name, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(name, "wb");
-    if (f == nullptr)
-        std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+inline std::string_view input_bytes(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
 }
 
 // Runs `read` with the machine started as a program starts it; spaces answer every wait.

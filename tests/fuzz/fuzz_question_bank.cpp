@@ -7,13 +7,11 @@
 // Loads the bank and shows each record's text as a question screen would, through every
 // question_start entry the header gives.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz_folder();
-    write_input("zolm05.dat", data, size);
     static std::unique_ptr<BankLine[]> buffer(new BankLine[bank_slots]());
-    on_machine(question_windows, [] {
+    on_machine(question_windows, [data, size] {
         std::int16_t starts[16] = {};
-        std::int32_t deadline = 0;
-        read_bank_file(buffer.get(), "zolm05.dat", starts, &deadline);
+        if (load_bank_bytes(buffer.get(), input_bytes(data, size), starts) != FileResult::ok)
+            return;
         for (int k = 0; k < 15; ++k) {
             if (starts[k] == 0)
                 continue;

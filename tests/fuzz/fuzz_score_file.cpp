@@ -1,26 +1,37 @@
+#include <cstring>
 #include <string>
 
 #include "formats/score_file.h"
-#include "shared/score_io.h"
 #include "tests/fuzz/fuzz_machine.h"
 
+namespace {
+
+bool same(const ScoreRecord& a, const ScoreRecord& b) {
+    return std::memcmp(a.student_name, b.student_name, sizeof a.student_name) == 0 &&
+           a.time_left == b.time_left && a.mode_status == b.mode_status &&
+           a.spare_number == b.spare_number && a.answers == b.answers;
+}
+
+}  // namespace
+
+// The reader, then the writer's bytes read back: whatever the name holds (a NUL, no line feed,
+// a lone CR), the written file must read back to the same record, its name fitted to its line.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz_folder();
-    write_input(score_file_name, data, size);
-    on_machine(plain_windows, [] {
-        ScoreRecord record;
-        read_scores(record, ScoreRead::whole);
-        write_scores(record, ScoreStatus::test);
-        ScoreRecord again;
-        read_scores(again, ScoreRead::whole);
-        // What was written reads back to the same answers and status, whenever the name line
-        // ends as a line should (a name without its line feed runs into the next line).
-        const std::string name = record.student_name;
-        const bool whole_line = !name.empty() && name.back() == '\n';
-        if (whole_line &&
-            (again.answers != record.answers || again.mode_status != record.mode_status)) {
-            std::abort();
-        }
-    });
+    const ScoreRead how =
+        size > 0 && data[0] == '#' ? ScoreRead::name_and_status : ScoreRead::whole;
+    ScoreRecord record;
+    if (parse_score_file(input_bytes(data, size), record, how) != FileResult::ok) {
+        return 0;
+    }
+    apply_score_status(record, ScoreStatus::test, size % 2 == 1);
+    const std::string written = score_file_bytes(record);
+    ScoreRecord again;
+    if (parse_score_file(written, again, ScoreRead::whole) != FileResult::ok) {
+        std::abort();
+    }
+    fit_score_name(record.student_name);
+    if (!same(record, again) || score_file_bytes(again) != written) {
+        std::abort();
+    }
     return 0;
 }
