@@ -157,7 +157,10 @@ int ask_test_question() {
         result = answer_skipped;
     }
     if (result > 0) {
+        // On disk at once, with the time left at the keystroke, so that a kill loses at most
+        // the answer being given.
         store_answer(timed_test_run.scores, timed_test_run.question_number, result);
+        save_test_scores();
     }
     close_window(question_text_window, 1);
     return result;

@@ -64,8 +64,10 @@ int ask_question() {
             continue;
         }
         answer_code = choice + 1;
-        // Stored before anything else, so that Esc or a hang-up from here on keeps it.
+        // Stored and saved before anything else, so that Esc, a hang-up or a kill from here on
+        // keeps it.
         store_answer(run.scores, h.question_number, answer_code);
+        save_tutorial_scores();
         break;
     }
     if (run.hint_shown) {

@@ -15,16 +15,16 @@ TutorialRun tutorial_run;
 
 namespace {
 
-// Every end of a run that keeps its answers: the score file is written once, with the tutorial
+// Every end of a run that keeps its answers: the score file is written with the tutorial
 // status, and the program ends.
 [[noreturn]] void end_run() {
-    write_scores(tutorial_run.scores, ScoreStatus::tutorial);
+    save_tutorial_scores();
     vpc::terminate(exit_normal);
 }
 
 // A hang-up or terminate request in the middle of a run keeps its answers as Esc does.
 void save_on_hangup() {
-    write_scores(tutorial_run.scores, ScoreStatus::tutorial);
+    save_tutorial_scores();
 }
 
 void start_up() {
@@ -52,6 +52,10 @@ bool next_question() {
 
 }  // namespace
 
+void save_tutorial_scores() {
+    write_scores(tutorial_run.scores, ScoreStatus::tutorial);
+}
+
 void tutorial_main() {
     tutorial_run = TutorialRun{};
     TutorialRun& run = tutorial_run;
@@ -64,8 +68,9 @@ void tutorial_main() {
     }
     walk_to_question(run.walk, n);
 
-    vpc::set_hangup_handler(save_on_hangup);
     show_help_page(run.help_lines, 0);
+    // The run begins with its first question: a hang-up at the instructions has nothing to save.
+    vpc::set_hangup_handler(save_on_hangup);
     // A starting question that its file does not hold leaves nothing to ask.
     bool more = run.walk.record_line != 0;
     while (more) {

@@ -40,3 +40,6 @@ extern TutorialRun tutorial_run;
 
 // The program: never returns; every end goes through exit_program or error_exit.
 void tutorial_main();
+// The score file written as Esc writes it: after every confirmed answer too, so that a kill loses
+// at most the answer being given.
+void save_tutorial_scores();

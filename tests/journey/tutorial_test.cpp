@@ -163,8 +163,8 @@ TEST_F(TutorialJourney, AHintARightAndAWrongAnswerThenAResumedRunToTheSummary) {
         terminal().keys("Space");
     }
     ASSERT_NO_FATAL_FAILURE(summary(seen_now, right_now, " LAST QUESTION  ", "<ESC> EXIT", 31));
-    EXPECT_EQ(score_file(),
-              score_bytes("Lee Ann", 3600, 5, answers.substr(0, 2) + std::string(58, '0')));
+    // Every answer went to the file as it was given; the last one completed the tutorial.
+    EXPECT_EQ(score_file(), score_bytes("Lee Ann", 3600, 8, answers));
     terminal().keys("Space Escape");  // the closing summary waits for Esc alone
     ASSERT_NO_FATAL_FAILURE(menu(8, "Lee Ann"));
     EXPECT_EQ(score_file(), score_bytes("Lee Ann", 3600, 8, answers));

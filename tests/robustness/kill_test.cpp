@@ -4,8 +4,9 @@
 // mixture, a truncated file or no file at all.
 //
 // Each run is driven as a student would end it quickly: the space bar on the instructions, Enter
-// on the first open question (SKIP in Test Mode, the first choice in Tutorial Mode), then Esc,
-// which writes the file. A run that is not killed makes the next run's "old" file.
+// on the first open question (SKIP in Test Mode, the first choice in Tutorial Mode), which writes
+// the file with that answer, then Esc, which writes it again. A run that is not killed makes the
+// next run's "old" file.
 //
 // ZOL_KILL_SECONDS sets how long each program is killed (3 s by default).
 
@@ -103,9 +104,10 @@ class KillTest : public ::testing::TestWithParam<const Program*> {
 
     // One run up to its end, or up to a kill `kill_after` after the keys were sent (before
     // them, when negative: counted from the start). A run that is not killed is watched for the
-    // writer's temporary file; `write_seen` gets when it was first there, in microseconds from
-    // the keys.
-    void run_once(std::optional<long> kill_after, int* exit_code, long* write_seen = nullptr) {
+    // writer's temporary file; `write_seen` gets when it was first there and `ended` when the
+    // program had ended, in microseconds from the keys.
+    void run_once(std::optional<long> kill_after, int* exit_code, long* write_seen = nullptr,
+                  long* ended = nullptr) {
         PtySession session(folder.path(), GetParam()->path, {"ZOL_GRAPHICS=none"});
         if (kill_after && *kill_after < 0) {
             session.pump_until(session.start_time() + microseconds(-*kill_after));
@@ -133,6 +135,9 @@ class KillTest : public ::testing::TestWithParam<const Program*> {
             session.wait_exit(0);
         }
         session.wait_exit(5000);
+        if (ended != nullptr) {
+            *ended = std::chrono::duration_cast<microseconds>(Clock::now() - keys_sent).count();
+        }
         *exit_code = session.exit_code();
     }
 
@@ -153,13 +158,17 @@ TEST_P(KillTest, ScoreFileIsAlwaysTheOldOrTheNewWholeFile) {
     const Program& program = *GetParam();
 
     // Runs that are not killed show when a run writes its file and what it writes.
+    // The writes (after the answer, then at Esc) take from write_at to about end_at.
     long write_at = 1000000;
+    long end_at = 0;
     for (int k = 0; k < 3; ++k) {
         int code = 0;
         long seen = -1;
-        run_once(std::nullopt, &code, &seen);
+        long ended = 0;
+        run_once(std::nullopt, &code, &seen, &ended);
         if (seen >= 0)
             write_at = std::min(write_at, seen);
+        end_at = std::max(end_at, ended);
         ASSERT_EQ(code, 157) << program.name << " did not end normally";
         const std::optional<Scores> written = new_scores_of(suite::read_bytes(score_path));
         ASSERT_TRUE(written.has_value()) << suite::read_bytes(score_path);
@@ -181,7 +190,7 @@ TEST_P(KillTest, ScoreFileIsAlwaysTheOldOrTheNewWholeFile) {
             at = std::uniform_int_distribution<long>(0, write_at + 5000)(random);
         } else {
             at = std::uniform_int_distribution<long>(std::max(0L, write_at - 2000),
-                                                     write_at + 4000)(random);
+                                                     std::max(write_at + 4000, end_at))(random);
         }
         int code = 0;
         run_once(at, &code);

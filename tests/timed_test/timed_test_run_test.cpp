@@ -1,5 +1,6 @@
 // The run: start-up, resumption, the walk over the bank files and what each end writes.
 
+#include "tests/common/killed_at.h"
 #include "tests/timed_test/timed_test_fixture.h"
 
 namespace {
@@ -227,15 +228,28 @@ TEST_F(TestRunTest, AResumptionPastAShortLastBankFileGoesStraightToThePrompt) {
     EXPECT_EQ(mark_position(), 4);
 }
 
-TEST_F(TestRunTest, AMissingBankFileDuringTheWalkIsFatalAndLosesTheRun) {
+TEST_F(TestRunTest, AMissingBankFileDuringTheWalkIsFatalAndKeepsTheAnswersGivenBeforeIt) {
     std::filesystem::remove("zolm06.dat");
     write_scores_file("2000", codes(std::string(14, '1')));
-    const std::string before = scores();
+    std::string after = scores();
+    after[after.size() - 60 + 14] = '1';  // question 15, answered before the load failed
     keys({key::space});
     pc.type_text("a");
     EXPECT_EQ(run(), 99);
     EXPECT_NE(pc.screen_text().find("ERROR : can't open file READ_FILE"), std::string::npos);
-    EXPECT_EQ(scores(), before);
+    EXPECT_EQ(scores(), after);
+}
+
+// Killed on question 3: the answers to questions 1 and 2 are on disk, with the time left at
+// their keystrokes, and the file is the one Esc would have written there.
+TEST_F(TestRunTest, EveryConfirmedAnswerIsOnDiskBeforeTheNextQuestion) {
+    KilledAt killed("QUESTION:  03");
+    killed.type(key::space);
+    killed.type_text("b");
+    killed.pause(4000);
+    killed.type_text("s");
+    EXPECT_THROW(run_program(killed, question_windows, timed_test_main), Killed);
+    EXPECT_EQ(scores(), score_text("3596", '1', codes("29")));
 }
 
 TEST_F(TestRunTest, AMissingHelpOrScoreFileStopsTheStart) {

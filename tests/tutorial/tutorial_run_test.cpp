@@ -2,6 +2,7 @@
 // leaves in the score file.
 #include <string>
 
+#include "tests/common/killed_at.h"
 #include "tests/common/param_name.h"
 #include "tests/tutorial/tutorial_fixture.h"
 
@@ -131,12 +132,26 @@ TEST_F(WholeRun, AHangUpKeepsEveryAnswerGiven) {
     EXPECT_EQ(answers_in_file(), "23" + answered(0).substr(2));
 }
 
-TEST_F(WholeRun, AHangUpOnHelpPageZeroWritesTheAnswersAsRead) {
+// Killed on question 2's screen: question 1's answer is on disk, as Esc would have written it.
+TEST_F(WholeRun, EveryConfirmedAnswerIsOnDiskBeforeTheNextQuestion) {
     bank.write();
-    write_file("sm_zol.dat", score_bytes(answered(5, '4'), 0));
+    write_file("sm_zol.dat", score_bytes(answered(0), 0));
+    KilledAt killed("QUESTION:  02");
+    killed.type(key::space);
+    killed.type_text("b ");
+    EXPECT_THROW(run_program(killed, question_windows, tutorial_main), Killed);
+    EXPECT_EQ(score_file(), score_bytes("2" + answered(0).substr(1), 5));
+}
+
+// The run has not begun at the instructions: a closed terminal there leaves status 0, so the
+// menu still offers Test Mode.
+TEST_F(WholeRun, AHangUpOnHelpPageZeroLeavesTheFileAsItWas) {
+    bank.write();
+    const std::string before = score_bytes(answered(5, '4'), 0);
+    write_file("sm_zol.dat", before);
     pc.hangup();
     run();
-    EXPECT_EQ(score_file(), "Ann Student\r\n1234\r\n1234\r\n5\r\n07\r\n" + answered(5, '4'));
+    EXPECT_EQ(score_file(), before);
 }
 
 TEST_F(WholeRun, AnsweringQuestionSixtyEndsWithTheLastQuestionSummary) {
@@ -247,7 +262,7 @@ TEST_F(WholeRun, TheNextFileIsLoadedWhenTheWalkLeavesQuestionFifteen) {
     // zolm06.dat is missing, so reaching question 16 ends with its fatal error
     EXPECT_EQ(run(), 99);
     EXPECT_TRUE(screen_has("ERROR : can't open file READ_FILE"));
-    EXPECT_EQ(answers_in_file(), answered(14, '1'));
+    EXPECT_EQ(answers_in_file(), answered(15, '1'));  // question 15's answer was saved at once
 }
 
 struct Failure {
@@ -302,18 +317,17 @@ TEST_F(WholeRun, AMonochromeDisplayShowsTheRunInItsOwnSegment) {
     EXPECT_EQ(text_at(1, 2, 14), "QUESTION:  01 ");
 }
 
-TEST_F(WholeRun, AFatalErrorLaterInTheRunLosesItsAnswers) {
+TEST_F(WholeRun, AFatalErrorLaterInTheRunKeepsTheAnswersGivenBeforeIt) {
     // Question 2's text is too long for its window.
     for (int i = 0; i < 13; ++i)
         bank.questions[2].text.push_back("more");
     bank.write();
-    const std::string before = score_bytes(answered(0), 0);
-    write_file("sm_zol.dat", before);
+    write_file("sm_zol.dat", score_bytes(answered(0), 0));
     pc.type(key::space);
     pc.type_text("a ");
     EXPECT_EQ(run(), 99);
     EXPECT_TRUE(screen_has("ERROR : window won't fit MAKE_WINDOW"));
-    EXPECT_EQ(score_file(), before);
+    EXPECT_EQ(score_file(), score_bytes(answered(1, '1'), 5));
 }
 
 TEST_F(WholeRun, TheShippedHelpFileGivesPageZero) {
