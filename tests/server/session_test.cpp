@@ -34,7 +34,10 @@ TEST_F(ServerTest, AStudentsKeysReachTheSuiteAndALostConnectionIsHungUpAfterTheG
         page.keys("s");  // question 1 skipped
         ASSERT_TRUE(page.wait_for_screen("QUESTION: 02")) << page.screen_words();
     }
-    // The page has gone; after the grace time the programs are hung up and save the run.
+    // The page has gone; after the grace time (1 s) the programs are hung up and save the run.
+    // The skipped question is in the file already (it was saved when given), so the wait for the
+    // file alone would not wait for the hang-up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(wait_for_score("Pat Lee", [](const std::string& score) {
         return score_line(score, 3) == "1";
     })) << score_file("Pat Lee");
