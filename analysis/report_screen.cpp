@@ -4,9 +4,9 @@
 #include <string>
 
 #include "analysis/analysis_run.h"
-#include "analysis/percent.h"
 #include "analysis/report_text.h"
 #include "platform/vpc.h"
+#include "shared/report/percent.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/key_wait.h"
@@ -36,26 +36,29 @@ void show_summary() {
     write_at(2, 11, "Total Questions     = ", attr::normal);
     write_at(2, 35, "60", attr::cyan);
     write_at(3, 11, "Questions Correct   = ", attr::normal);
-    write_at(3, 35, two_digits(run.correct_total), attr::cyan);
+    write_at(3, 35, two_digits(run.counts.correct_total), attr::cyan);
     write_at(4, 11, "Questions Incorrect = ", attr::normal);
-    write_at(4, 35, two_digits(question_count - run.correct_total), attr::cyan);
+    write_at(4, 35, two_digits(question_count - run.counts.correct_total), attr::cyan);
     write_at(5, 11, "Percent Correct     = ", attr::normal);
-    write_at(5, 35, one_decimal(percent_of(run.correct_total, question_count), 4), attr::cyan);
+    write_at(5, 35, one_decimal(percent_of(run.counts.correct_total, question_count), 4),
+             attr::cyan);
 }
 
 int show_report() {
     const AnalysisRun& run = analysis_run;
     write_at(7, 0, screen_topic_heading, attr::normal);
     for (int g = 1; g <= group_count; ++g) {
-        write_at(7 + g, 0,
-                 screen_row(group_labels[g], run.group_questions[g], run.group_correct[g]),
-                 attr::cyan);
+        write_at(
+            7 + g, 0,
+            screen_row(group_labels[g], run.counts.group_questions[g], run.counts.group_correct[g]),
+            attr::cyan);
     }
     write_at(12, 0, screen_item_heading, attr::normal);
     for (int t = 1; t <= topic_count; ++t) {
-        write_at(12 + t, 0,
-                 screen_row(topic_labels[t], run.topic_questions[t], run.topic_correct[t]),
-                 attr::cyan);
+        write_at(
+            12 + t, 0,
+            screen_row(topic_labels[t], run.counts.topic_questions[t], run.counts.topic_correct[t]),
+            attr::cyan);
     }
     write_at(22, 0, "<ESC> EXIT :  <F9> PRINT  ", attr::normal);
     if ((wait_for_key(0, "\x1b", {key::f9}) & 0xFF) == ch::escape) {

@@ -3,24 +3,7 @@
 #include <cstdio>
 
 #include "analysis/analysis_run.h"
-#include "analysis/percent.h"
-
-const char* const group_labels[4] = {
-    " ",
-    " Pre-Algebra & Elementary Algebra          ",
-    " Intermediate Algebra & Coordinate Geometry",
-    " Plane Geometry & Trigonometry             ",
-};
-
-const char* const topic_labels[7] = {
-    " ",
-    " Pre-Algebra                               ",
-    " Elementary Algebra                        ",
-    " Intermediate Algebra                      ",
-    " Coordinate Geometry                       ",
-    " Plane Geometry                            ",
-    " Trigonometry                              ",
-};
+#include "shared/report/percent.h"
 
 const char* const screen_topic_heading =
     "     TOPIC                                     QUESTIONS   CORRECT   PERCENT  ";
@@ -78,19 +61,21 @@ std::string report_bytes() {
     report += printable_name(run.scores.student_name);
     report += "\n\n";
     report += "   Total Questions      = 60\n";
-    report += count_line("   Questions Correct    = ", run.correct_total);
-    report += count_line("   Questions Incorrect  = ", question_count - run.correct_total);
+    report += count_line("   Questions Correct    = ", run.counts.correct_total);
+    report += count_line("   Questions Incorrect  = ", question_count - run.counts.correct_total);
     report += "   Percent Correct      = " +
-              one_decimal(percent_of(run.correct_total, question_count), 4) + "\n";
+              one_decimal(percent_of(run.counts.correct_total, question_count), 4) + "\n";
     report += "\n";
     report += std::string(printer_topic_heading) + "\n";
     for (int g = 1; g <= group_count; ++g) {
-        report += printer_row(group_labels[g], run.group_questions[g], run.group_correct[g]);
+        report += printer_row(group_labels[g], run.counts.group_questions[g],
+                              run.counts.group_correct[g]);
     }
     report += "\n";
     report += std::string(printer_item_heading) + "\n";
     for (int t = 1; t <= topic_count; ++t) {
-        report += printer_row(topic_labels[t], run.topic_questions[t], run.topic_correct[t]);
+        report += printer_row(topic_labels[t], run.counts.topic_questions[t],
+                              run.counts.topic_correct[t]);
     }
     report += "\n";
     return report;

@@ -4,9 +4,7 @@
 
 #include <string>
 
-// 43 characters each with a leading blank; index 0 is never shown.
-extern const char* const group_labels[4];
-extern const char* const topic_labels[7];
+#include "shared/report/report_labels.h"
 
 extern const char* const screen_topic_heading;
 extern const char* const screen_item_heading;

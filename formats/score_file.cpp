@@ -72,9 +72,9 @@ FileResult read_fields(DosTextFile& file, ScoreRecord& record, ScoreRead how) {
 
 }  // namespace
 
-FileResult read_score_file(ScoreRecord& record, ScoreRead how) {
+FileResult read_score_file(ScoreRecord& record, ScoreRead how, const char* file_name) {
     DosTextFile file;
-    const FileResult opened = file.open(score_file_name, score_file_limit);
+    const FileResult opened = file.open(file_name, score_file_limit);
     if (opened != FileResult::ok) {
         return opened;
     }

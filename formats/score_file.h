@@ -54,7 +54,8 @@ constexpr std::size_t score_file_limit = 1024;
 
 // Reads the file into the record; fields the file does not give keep their values.
 // io_error also when the file has no first line or holds more than score_file_limit bytes.
-FileResult read_score_file(ScoreRecord& record, ScoreRead how);
+FileResult read_score_file(ScoreRecord& record, ScoreRead how,
+                           const char* file_name = score_file_name);
 // The same from the file's bytes.
 FileResult parse_score_file(std::string_view bytes, ScoreRecord& record, ScoreRead how);
 

@@ -1,6 +1,7 @@
 #include "menu/menu_run.h"
 #include "platform/vpc.h"
 #include "shared/help_pages.h"
+#include "shared/report/report_labels.h"
 #include "shared/score_io.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"

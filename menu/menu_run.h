@@ -49,8 +49,6 @@ void wait_for_start(int row);
 // entry, so that the student can always start afresh.
 const OptionSet& option_set_for(int mode_status);
 bool offers(const OptionSet& options, int entry);
-// The status line's text; values outside 0-8 have none.
-const char* status_text(int mode_status);
 // The menu line of entry k and the program it starts.
 const char* menu_line(int entry);
 const char* program_name(int entry);

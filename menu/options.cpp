@@ -12,12 +12,6 @@ constexpr const char* program_names[menu_entry_count] = {
     "intro.exe", "zl2_m.exe", "zl2_mx.exe", "zl2_mt.exe", "zol_ms.exe", "zm_set.exe",
 };
 
-constexpr const char* status_texts[mode_status_count] = {
-    "No options in progress",  "Test Mode in progress",     " ", " ",
-    "Test Mode completed",     "Tutorial Mode in progress", " ", " ",
-    "Tutorial Mode completed",
-};
-
 constexpr OptionSet fresh_options{
     "abdf", 4, {entry_introduction, entry_test, entry_tutorial, entry_name}};
 constexpr OptionSet test_under_way{"abf", 3, {entry_introduction, entry_test, entry_name}};
@@ -51,10 +45,6 @@ bool offers(const OptionSet& options, int entry) {
         }
     }
     return false;
-}
-
-const char* status_text(int mode_status) {
-    return mode_status >= 0 && mode_status < mode_status_count ? status_texts[mode_status] : "";
 }
 
 const char* menu_line(int entry) {

@@ -2,7 +2,7 @@
 
 #include "analysis/analysis_run.h"
 #include "analysis/analysis_table.h"
-#include "analysis/percent.h"
+#include "shared/report/percent.h"
 #include "tests/analysis/analysis_files.h"
 #include "tests/common/machine_fixture.h"
 
@@ -82,27 +82,27 @@ TEST_F(Counting, AMissingOrEmptyTableFileStopsTheProgram) {
 
 TEST_F(Counting, AllRight) {
     count(fixture_keys());
-    EXPECT_EQ(analysis_run.correct_total, 60);
+    EXPECT_EQ(analysis_run.counts.correct_total, 60);
     EXPECT_EQ(one_decimal(percent_of(60, 60), 4), "100.0");
     const int sizes[7] = {0, 16, 8, 12, 9, 10, 5};
     for (int t = 1; t <= 6; ++t) {
-        EXPECT_EQ(analysis_run.topic_questions[t], sizes[t]) << t;
-        EXPECT_EQ(analysis_run.topic_correct[t], sizes[t]) << t;
+        EXPECT_EQ(analysis_run.counts.topic_questions[t], sizes[t]) << t;
+        EXPECT_EQ(analysis_run.counts.topic_correct[t], sizes[t]) << t;
     }
     const int group_sizes[4] = {0, 24, 21, 15};
     for (int g = 1; g <= 3; ++g) {
-        EXPECT_EQ(analysis_run.group_questions[g], group_sizes[g]) << g;
-        EXPECT_EQ(analysis_run.group_correct[g], group_sizes[g]) << g;
+        EXPECT_EQ(analysis_run.counts.group_questions[g], group_sizes[g]) << g;
+        EXPECT_EQ(analysis_run.counts.group_correct[g], group_sizes[g]) << g;
     }
 }
 
 TEST_F(Counting, AFreshScoreFileHasNothingRightAndKeepsTheQuestionCounts) {
     count(std::string(60, '0'));
-    EXPECT_EQ(analysis_run.correct_total, 0);
-    EXPECT_EQ(analysis_run.topic_questions[1], 16);
-    EXPECT_EQ(analysis_run.topic_correct[1], 0);
-    EXPECT_EQ(analysis_run.group_questions[3], 15);
-    EXPECT_EQ(analysis_run.group_correct[3], 0);
+    EXPECT_EQ(analysis_run.counts.correct_total, 0);
+    EXPECT_EQ(analysis_run.counts.topic_questions[1], 16);
+    EXPECT_EQ(analysis_run.counts.topic_correct[1], 0);
+    EXPECT_EQ(analysis_run.counts.group_questions[3], 15);
+    EXPECT_EQ(analysis_run.counts.group_correct[3], 0);
     EXPECT_EQ(row_percent(15, 0), "  0.0");
 }
 
@@ -115,11 +115,11 @@ TEST_F(Counting, SkippedAndUnansweredAreNeverRight) {
         answers[static_cast<std::size_t>(q - 1)] = '0';
     answers[59] = '1';  // a wrong choice on the last question
     count(answers);
-    EXPECT_EQ(analysis_run.correct_total, 54);
-    EXPECT_EQ(analysis_run.topic_correct[1], 11);
-    EXPECT_EQ(analysis_run.topic_correct[6], 4);
-    EXPECT_EQ(analysis_run.group_correct[1], 19);
-    EXPECT_EQ(analysis_run.group_correct[3], 14);
+    EXPECT_EQ(analysis_run.counts.correct_total, 54);
+    EXPECT_EQ(analysis_run.counts.topic_correct[1], 11);
+    EXPECT_EQ(analysis_run.counts.topic_correct[6], 4);
+    EXPECT_EQ(analysis_run.counts.group_correct[1], 19);
+    EXPECT_EQ(analysis_run.counts.group_correct[3], 14);
 }
 
 TEST_F(Counting, TwentyAndFortyRight) {
@@ -128,20 +128,22 @@ TEST_F(Counting, TwentyAndFortyRight) {
         std::string answers = fixture_keys().substr(0, static_cast<std::size_t>(right));
         answers += std::string(60 - answers.size(), '9');
         count(answers);
-        EXPECT_EQ(analysis_run.correct_total, right);
-        EXPECT_EQ(one_decimal(percent_of(analysis_run.correct_total, 60), 4),
+        EXPECT_EQ(analysis_run.counts.correct_total, right);
+        EXPECT_EQ(one_decimal(percent_of(analysis_run.counts.correct_total, 60), 4),
                   right == 20 ? "33.3" : "66.7");
     }
 }
 
 TEST_F(Counting, OneOfSixteenIsSixPointThree) {
     count(answers_with_correct({1, 3, 12, 0, 7, 3}));
-    EXPECT_EQ(analysis_run.correct_total, 26);
-    EXPECT_EQ(analysis_run.topic_correct[1], 1);
-    EXPECT_EQ(row_percent(analysis_run.topic_questions[1], analysis_run.topic_correct[1]), "  6.3");
-    EXPECT_EQ(analysis_run.group_correct[1], 4);
-    EXPECT_EQ(analysis_run.group_correct[2], 12);
-    EXPECT_EQ(analysis_run.group_correct[3], 10);
+    EXPECT_EQ(analysis_run.counts.correct_total, 26);
+    EXPECT_EQ(analysis_run.counts.topic_correct[1], 1);
+    EXPECT_EQ(
+        row_percent(analysis_run.counts.topic_questions[1], analysis_run.counts.topic_correct[1]),
+        "  6.3");
+    EXPECT_EQ(analysis_run.counts.group_correct[1], 4);
+    EXPECT_EQ(analysis_run.counts.group_correct[2], 12);
+    EXPECT_EQ(analysis_run.counts.group_correct[3], 10);
 }
 
 TEST_F(Counting, TopicDigitsOutsideTheSixCountOnlyInTheTotals) {
@@ -152,12 +154,12 @@ TEST_F(Counting, TopicDigitsOutsideTheSixCountOnlyInTheTotals) {
     std::string answers = fixture_keys();
     answers[20] = '9';
     count(analysis_table_file(fixture_keys(), topics), answers);
-    EXPECT_EQ(analysis_run.correct_total, 59);
-    EXPECT_EQ(analysis_run.topic_questions[1], 14);
-    EXPECT_EQ(analysis_run.topic_correct[1], 14);
-    EXPECT_EQ(analysis_run.topic_questions[2], 7);
-    EXPECT_EQ(analysis_run.topic_correct[2], 7);
-    EXPECT_EQ(analysis_run.group_questions[1], 21);
+    EXPECT_EQ(analysis_run.counts.correct_total, 59);
+    EXPECT_EQ(analysis_run.counts.topic_questions[1], 14);
+    EXPECT_EQ(analysis_run.counts.topic_correct[1], 14);
+    EXPECT_EQ(analysis_run.counts.topic_questions[2], 7);
+    EXPECT_EQ(analysis_run.counts.topic_correct[2], 7);
+    EXPECT_EQ(analysis_run.counts.group_questions[1], 21);
 }
 
 TEST_F(Counting, ATopicWithoutQuestionsShowsItsCountsAndZero) {
@@ -166,10 +168,12 @@ TEST_F(Counting, ATopicWithoutQuestionsShowsItsCountsAndZero) {
         if (t == '6')
             t = '5';
     count(analysis_table_file(fixture_keys(), topics), fixture_keys());
-    EXPECT_EQ(analysis_run.topic_questions[6], 0);
-    EXPECT_EQ(analysis_run.topic_correct[6], 0);
-    EXPECT_EQ(analysis_run.group_questions[3], 15);
-    EXPECT_EQ(row_percent(analysis_run.topic_questions[6], analysis_run.topic_correct[6]), "  0.0");
+    EXPECT_EQ(analysis_run.counts.topic_questions[6], 0);
+    EXPECT_EQ(analysis_run.counts.topic_correct[6], 0);
+    EXPECT_EQ(analysis_run.counts.group_questions[3], 15);
+    EXPECT_EQ(
+        row_percent(analysis_run.counts.topic_questions[6], analysis_run.counts.topic_correct[6]),
+        "  0.0");
 }
 
 TEST_F(Counting, ALineEndInsideTheDigitsShiftsTheTopics) {
@@ -183,8 +187,9 @@ TEST_F(Counting, ALineEndInsideTheDigitsShiftsTheTopics) {
     count(file, answers);
     EXPECT_EQ(analysis_run.analysis_table[30], 0);
     EXPECT_EQ(analysis_run.analysis_table[60], 5);  // question 1's topic is the last key
-    EXPECT_EQ(analysis_run.topic_questions[5] + analysis_run.topic_questions[6], 15);
-    EXPECT_EQ(analysis_run.correct_total, 31);  // 30 before the line end, question 31, no more
+    EXPECT_EQ(analysis_run.counts.topic_questions[5] + analysis_run.counts.topic_questions[6], 15);
+    EXPECT_EQ(analysis_run.counts.correct_total,
+              31);  // 30 before the line end, question 31, no more
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Percentages as the report computes and shows them.
+// Percentages as Score & Analysis computes and shows them, and the teacher's reports with it.
 #pragma once
 
 #include <string>

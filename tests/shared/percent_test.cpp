@@ -1,4 +1,4 @@
-#include "analysis/percent.h"
+#include "shared/report/percent.h"
 
 #include <gtest/gtest.h>
 
