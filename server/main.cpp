@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/class_commands.h"
+#include "server/report_command.h"
 #include "server/secrets.h"
 #include "server/server.h"
 #include "server/settings.h"
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
         }
         if (command.kind == Command::Kind::class_command) {
             Store store(prepare_data_folder(command.settings.data_folder));
+            if (!command.class_arguments.empty() && command.class_arguments[0] == "report")
+                return run_report_command(store, command.settings, command.class_arguments,
+                                          std::cout, std::cerr);
             return run_class_command(store, command.settings.data_folder, command.class_arguments,
                                      std::cout, std::cerr);
         }

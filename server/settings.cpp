@@ -177,7 +177,7 @@ void resolve_defaults(Settings& settings, const std::string& executable_folder) 
 std::string usage_text() {
     return R"(Usage: zolmath-server [OPTION...]
        zolmath-server [--data DIR] class add NAME | list | remove NAME |
-                      reset-password NAME | teacher-password
+                      reset-password NAME | teacher-password | report [--csv]
 
 Runs ZOL MATH for a class: each student signs in with a browser and gets the suite in a
 terminal page; the teacher manages the accounts with the class commands.
@@ -198,7 +198,8 @@ Options (each also a "setting = value" line of the config file, without the dash
   --help, --version
 
 Class commands print a new one-time password alone on their last line; the first sign-in
-with it asks for a new password.
+with it asks for a new password. "class report" prints the class's results by topic and
+group as Score & Analysis counts them; with --csv, as CSV for a spreadsheet.
 )";
 }
 
