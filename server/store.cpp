@@ -25,6 +25,21 @@ CREATE TABLE IF NOT EXISTS tokens (
     account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     expires INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS attempts (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    finished_at INTEGER NOT NULL,
+    mode_status INTEGER NOT NULL,
+    student_name TEXT NOT NULL,
+    answers TEXT NOT NULL,
+    correct INTEGER NOT NULL,
+    percents TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS attempts_by_account ON attempts (account_id, finished_at);
+CREATE TABLE IF NOT EXISTS finished_runs (
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+    run TEXT NOT NULL
+);
 )sql";
 
 // One prepared statement, finalised however the caller leaves.
@@ -189,6 +204,65 @@ void Store::remove_tokens_of(std::int64_t account_id) {
 void Store::remove_expired_tokens(std::int64_t now) {
     Statement remove(db_, "DELETE FROM tokens WHERE expires <= ?");
     remove.bind(1, now).step();
+}
+
+std::optional<std::string> Store::finished_run(std::int64_t account_id) {
+    Statement query(db_, "SELECT run FROM finished_runs WHERE account_id = ?");
+    query.bind(1, account_id);
+    if (!query.step())
+        return std::nullopt;
+    return query.text(0);
+}
+
+void Store::set_finished_run(std::int64_t account_id, const std::optional<std::string>& run) {
+    if (!run) {
+        Statement remove(db_, "DELETE FROM finished_runs WHERE account_id = ?");
+        remove.bind(1, account_id).step();
+        return;
+    }
+    Statement upsert(db_,
+                     "INSERT INTO finished_runs (account_id, run) VALUES (?, ?) "
+                     "ON CONFLICT (account_id) DO UPDATE SET run = excluded.run");
+    upsert.bind(1, account_id).bind(2, *run).step();
+}
+
+void Store::add_attempt(const Attempt& attempt, const std::string& run) {
+    Statement begin(db_, "BEGIN IMMEDIATE");
+    begin.step();
+    try {
+        Statement insert(
+            db_,
+            "INSERT INTO attempts (account_id, finished_at, mode_status, student_name, "
+            "answers, correct, percents) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        insert.bind(1, attempt.account_id)
+            .bind(2, attempt.finished_at)
+            .bind(3, std::int64_t{attempt.mode_status})
+            .bind(4, attempt.student_name)
+            .bind(5, attempt.answers)
+            .bind(6, std::int64_t{attempt.correct})
+            .bind(7, attempt.percents)
+            .step();
+        set_finished_run(attempt.account_id, run);
+        Statement commit(db_, "COMMIT");
+        commit.step();
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<Attempt> Store::attempts(std::int64_t account_id) {
+    Statement query(
+        db_,
+        "SELECT id, account_id, finished_at, mode_status, student_name, answers, "
+        "correct, percents FROM attempts WHERE account_id = ? ORDER BY finished_at, id");
+    query.bind(1, account_id);
+    std::vector<Attempt> all;
+    while (query.step())
+        all.push_back(Attempt{query.integer(0), query.integer(1), query.integer(2),
+                              static_cast<int>(query.integer(3)), query.text(4), query.text(5),
+                              static_cast<int>(query.integer(6)), query.text(7)});
+    return all;
 }
 
 }  // namespace zol::server

@@ -24,6 +24,20 @@ struct Account {
     bool is_teacher() const { return name == teacher_name; }
 };
 
+// A finished test or tutorial as the server kept it: what the score file held then and its
+// percents as Score & Analysis showed them.
+struct Attempt {
+    std::int64_t id = 0;
+    std::int64_t account_id = 0;
+    std::int64_t finished_at = 0;  // seconds since the epoch, when the server saw it
+    int mode_status = 0;           // 4 a test, 8 a tutorial
+    std::string student_name;      // the name in the score file
+    std::string answers;           // the sixty answer digits
+    int correct = 0;
+    // The whole, the three groups and the six topics, blank-separated ("43.3 50.0 ...").
+    std::string percents;
+};
+
 class StoreError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -56,6 +70,14 @@ class Store {
     void remove_token(const std::string& hash);
     void remove_tokens_of(std::int64_t account_id);
     void remove_expired_tokens(std::int64_t now);
+
+    // The history: the finished runs kept, oldest first. `run` names the finished run the
+    // score file holds, so one is kept once however often the file is read; it is forgotten
+    // (nullopt) when the file shows a run under way or none.
+    void add_attempt(const Attempt& attempt, const std::string& run);
+    std::vector<Attempt> attempts(std::int64_t account_id);
+    std::optional<std::string> finished_run(std::int64_t account_id);
+    void set_finished_run(std::int64_t account_id, const std::optional<std::string>& run);
 
   private:
     sqlite3* db_ = nullptr;

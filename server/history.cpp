@@ -1,0 +1,117 @@
+#include "server/history.h"
+
+#include <chrono>
+#include <iostream>
+#include <sstream>
+
+#include "server/class_report.h"
+#include "server/score_watcher.h"
+#include "server/server.h"
+#include "shared/report/topic_counts.h"
+
+namespace zol::server {
+namespace {
+
+std::string answer_digits(const ScoreRecord& scores) {
+    std::string digits;
+    for (const std::int16_t code : scores.answers)
+        digits += static_cast<char>('0' + (code >= 0 && code <= 9 ? code : 0));
+    return digits;
+}
+
+bool finished(const ScoreRecord& scores) {
+    return scores.mode_status == static_cast<std::int16_t>(ModeStatus::test_completed) ||
+           scores.mode_status == static_cast<std::int16_t>(ModeStatus::tutorial_completed);
+}
+
+}  // namespace
+
+std::optional<std::string> finished_run_key(const std::optional<ScoreRecord>& scores) {
+    if (!scores || !finished(*scores))
+        return std::nullopt;
+    return std::to_string(scores->mode_status) + ":" + std::to_string(scores->time_left) + ":" +
+           answer_digits(*scores) + ":" + scores->student_name;
+}
+
+Attempt attempt_of(std::int64_t account_id, const ScoreRecord& scores, const AnalysisTable& table,
+                   std::int64_t now) {
+    const TopicCounts counts = count_answers(scores.answers, table);
+    Attempt attempt;
+    attempt.account_id = account_id;
+    attempt.finished_at = now;
+    attempt.mode_status = scores.mode_status;
+    attempt.student_name = std::string(scores.student_name);
+    while (!attempt.student_name.empty() &&
+           (attempt.student_name.back() == '\n' || attempt.student_name.back() == '\r'))
+        attempt.student_name.pop_back();
+    attempt.answers = answer_digits(scores);
+    attempt.correct = counts.correct_total;
+    attempt.percents = percent_text(counts.correct_total, question_count);
+    for (std::size_t g = 1; g <= group_count; ++g)
+        attempt.percents += " " + percent_text(counts.group_correct[g], counts.group_questions[g]);
+    for (std::size_t t = 1; t <= topic_count; ++t)
+        attempt.percents += " " + percent_text(counts.topic_correct[t], counts.topic_questions[t]);
+    return attempt;
+}
+
+bool note_scores(Store& store, std::int64_t account_id, const std::optional<ScoreRecord>& scores,
+                 const AnalysisTable& table, std::int64_t now) {
+    const auto run = finished_run_key(scores);
+    if (!run) {
+        store.set_finished_run(account_id, std::nullopt);
+        return false;
+    }
+    if (store.finished_run(account_id) == run)
+        return false;
+    store.add_attempt(attempt_of(account_id, *scores, table, now), *run);
+    return true;
+}
+
+std::vector<std::string> attempt_percents(const Attempt& attempt) {
+    std::istringstream in(attempt.percents);
+    std::vector<std::string> percents;
+    for (std::string value; in >> value;)
+        percents.push_back(value);
+    return percents;
+}
+
+std::int64_t seconds_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+History::History(boost::asio::io_context& io, Store& store, std::string data_folder,
+                 const std::string& analysis_table)
+    : store_(store),
+      data_folder_(std::move(data_folder)),
+      table_(read_analysis_table_at(analysis_table)) {
+    if (!table_)
+        return;
+    watcher_ = std::make_unique<ScoreWatcher>(
+        io, data_folder_ + "/" + students_folder, [this](std::int64_t id) { note(id); },
+        [this] { note_all(); });
+    note_all();
+}
+
+History::~History() = default;
+
+void History::note(std::int64_t account_id) {
+    try {
+        if (!table_ || !store_.find_account(account_id))
+            return;
+        note_scores(store_, account_id, read_student_scores(student_home(data_folder_, account_id)),
+                    *table_, seconds_now());
+    } catch (const StoreError& error) {
+        // The run stays in the score file; the next write or page view tries again.
+        std::cerr << "zolmath-server: cannot keep a finished run: " << error.what() << "\n";
+    }
+}
+
+void History::note_all() {
+    for (const Account& account : store_.accounts())
+        if (!account.is_teacher())
+            note(account.id);
+}
+
+}  // namespace zol::server

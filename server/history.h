@@ -1,0 +1,64 @@
+// The students' history: every finished test (status 4) and tutorial (status 8) a score file
+// shows is kept in the database once, with its percents, and stays there when the student
+// clears the score file. The server only ever reads score files.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/analysis_table.h"
+#include "formats/score_file.h"
+#include "server/store.h"
+
+namespace zol::server {
+
+class ScoreWatcher;
+
+// What names a finished run in a score file (its mode, time, name and answers); nullopt when
+// the file holds a run under way or none.
+std::optional<std::string> finished_run_key(const std::optional<ScoreRecord>& scores);
+
+// The attempt a finished score file shows, marked as Score & Analysis marks it.
+Attempt attempt_of(std::int64_t account_id, const ScoreRecord& scores, const AnalysisTable& table,
+                   std::int64_t now);
+
+// Keeps the run the score file shows if it is finished and not kept yet; true when it was added.
+bool note_scores(Store& store, std::int64_t account_id, const std::optional<ScoreRecord>& scores,
+                 const AnalysisTable& table, std::int64_t now);
+
+// The percents an attempt kept, as the report shows them: the whole, then the groups, then the
+// topics.
+std::vector<std::string> attempt_percents(const Attempt& attempt);
+
+std::int64_t seconds_now();
+
+// Watches the students' folders and keeps each finished run as soon as its score file is
+// written: no polling, so an idle class costs the server nothing.
+class History {
+  public:
+    // `analysis_table` is the installed suite's; without it nothing can be marked and the
+    // history waits (`ready` is false).
+    History(boost::asio::io_context& io, Store& store, std::string data_folder,
+            const std::string& analysis_table);
+    ~History();
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    bool ready() const { return table_.has_value(); }
+    const AnalysisTable* table() const { return table_ ? &*table_ : nullptr; }
+    // Reads one student's score file now; and every student's.
+    void note(std::int64_t account_id);
+    void note_all();
+
+  private:
+    Store& store_;
+    std::string data_folder_;
+    std::optional<AnalysisTable> table_;
+    std::unique_ptr<ScoreWatcher> watcher_;
+};
+
+}  // namespace zol::server

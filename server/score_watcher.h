@@ -1,0 +1,42 @@
+// Tells when a student's score file has been written, through inotify on the students' folders
+// (each named by its account id), so the server reads a score file only when it changed.
+#pragma once
+
+#include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace zol::server {
+
+class ScoreWatcher {
+  public:
+    // `changed` gets the account whose score file was written (or whose folder appeared);
+    // `missed` is called when the system dropped events, so every file should be read again.
+    ScoreWatcher(boost::asio::io_context& io, std::string students_folder,
+                 std::function<void(std::int64_t)> changed, std::function<void()> missed);
+    ~ScoreWatcher();
+    ScoreWatcher(const ScoreWatcher&) = delete;
+    ScoreWatcher& operator=(const ScoreWatcher&) = delete;
+
+  private:
+    void watch_home(const std::string& name);
+    void read();
+    void handle(const char* bytes, std::size_t size);
+
+    std::string folder_;
+    std::function<void(std::int64_t)> changed_;
+    std::function<void()> missed_;
+    boost::asio::posix::stream_descriptor events_;
+    int folder_watch_ = -1;
+    std::map<int, std::int64_t> homes_;
+    std::array<char, 16 * 1024> buffer_{};
+};
+
+// The account a student folder's name gives, or 0 when the name is not an account id.
+std::int64_t account_of_folder(const std::string& name);
+
+}  // namespace zol::server
