@@ -73,6 +73,7 @@ App::App(boost::asio::io_context& io, const Settings& settings, Store& store, co
       store_(store),
       web_(web),
       sessions_(sessions),
+      teacher_(io, settings, store, sessions),
       account_failures_(failures_per_account, throttle_window, throttle_capacity),
       address_failures_(failures_per_address, throttle_window, throttle_capacity),
       hashing_(2),
@@ -110,6 +111,20 @@ void App::handle(const Request& request, const Peer& peer, std::function<void(Re
         return login(request, peer, std::move(done));
     if (method == http::verb::post && target == "/logout")
         return done(logout(request, peer));
+    const bool teacher_target = target == "/teacher" || target.rfind("/teacher/", 0) == 0;
+    if (teacher_target && (method == http::verb::get || method == http::verb::post)) {
+        const auto account = signed_in(request);
+        if (!account || !account->is_teacher())
+            return done(message_page(request, http::status::forbidden, "Only for the teacher",
+                                     "These pages are for the teacher's account."));
+        if (method == http::verb::get)
+            return done(teacher_response(request, teacher_.get(target)));
+        // A form that ends a session must come from the teacher's own page.
+        if (!origin_ok(request, peer, true))
+            return done(message_page(request, http::status::forbidden, "Refused",
+                                     "This request did not come from this server's page."));
+        return done(teacher_response(request, teacher_.post(target, request.body())));
+    }
     if (method != http::verb::get) {
         Response refused = message_page(request, http::status::method_not_allowed, "Not allowed",
                                         "This address takes no such request.");
@@ -139,12 +154,6 @@ void App::handle(const Request& request, const Peer& peer, std::function<void(Re
             return done(redirect(request, "/teacher/"));
         return done(page(request, http::status::ok,
                          fill_page(web_.page("terminal.html"), {{"name", account->name}})));
-    }
-    if (target == "/teacher" || target.rfind("/teacher/", 0) == 0) {
-        if (!account || !account->is_teacher())
-            return done(message_page(request, http::status::forbidden, "Only for the teacher",
-                                     "These pages are for the teacher's account."));
-        return done(teacher_page(request));
     }
     done(message_page(request, http::status::not_found, "Not found",
                       "There is no page at this address."));
@@ -282,22 +291,23 @@ std::variant<std::int64_t, Response> App::check_upgrade(const Request& request, 
     return account->id;
 }
 
-Response App::teacher_page(const Request& request) {
-    std::string rows;
-    for (const Account& account : store_.accounts()) {
-        if (account.is_teacher())
-            continue;
-        const auto session = sessions_.find(account.id);
-        const std::string state = !session              ? "not running"
-                                  : session->attached() ? "signed in"
-                                                        : "connection lost, waiting";
-        rows += "<tr><td>" + std::to_string(account.id) + "</td><td>" + html_escape(account.name) +
-                "</td><td>" + (account.must_change ? "not yet" : "yes") + "</td><td>" + state +
-                "</td></tr>\n";
-    }
-    return page(request, http::status::ok,
-                fill_page(web_.page("teacher.html"),
-                          {{"sessions", std::to_string(sessions_.size())}}, {{"rows", rows}}));
+Response App::teacher_response(const Request& request, const TeacherReply& reply) {
+    if (!reply.location.empty())
+        return redirect(request, reply.location);
+    const auto status = static_cast<http::status>(reply.status);
+    if (reply.content_type.empty())
+        return page(request, status,
+                    fill_page(web_.page("teacher.html"), {{"title", reply.title}},
+                              {{"content", reply.body}}));
+    Response response{status, request.version()};
+    set_common_headers(response);
+    response.set(http::field::content_type, reply.content_type);
+    response.set(http::field::content_disposition,
+                 "attachment; filename=\"" + reply.file_name + "\"");
+    response.body() = reply.body;
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    return response;
 }
 
 Response App::signin_page(const Request& request, http::status status, const std::string& name,

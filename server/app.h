@@ -14,6 +14,7 @@
 #include "server/session_registry.h"
 #include "server/settings.h"
 #include "server/store.h"
+#include "server/teacher_view.h"
 #include "server/throttle.h"
 #include "server/web_files.h"
 
@@ -65,7 +66,7 @@ class App {
                       const Peer& peer, const std::map<std::string, std::string>& form,
                       std::function<void(Response)> done);
     Response logout(const Request& request, const Peer& peer);
-    Response teacher_page(const Request& request);
+    Response teacher_response(const Request& request, const TeacherReply& reply);
     Response signin_page(const Request& request, http::status status, const std::string& name,
                          const std::string& message);
     Response message_page(const Request& request, http::status status, const std::string& title,
@@ -78,6 +79,7 @@ class App {
     Store& store_;
     const WebFiles& web_;
     SessionRegistry& sessions_;
+    TeacherView teacher_;
     Throttle account_failures_;
     Throttle address_failures_;
     boost::asio::thread_pool hashing_;

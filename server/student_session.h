@@ -41,6 +41,8 @@ class StudentSession : public std::enable_shared_from_this<StudentSession> {
     bool attached() const { return !viewer_.expired(); }
     bool running() const { return process_ && process_->running(); }
     bool ending() const { return ending_; }
+    // The launcher's process (the programs run under it), or 0.
+    pid_t launcher_pid() const { return process_ ? process_->pid() : 0; }
 
   private:
     void output(std::string_view bytes);

@@ -1,0 +1,35 @@
+// The teacher's pages as HTML, built from escaped parts only: the class, the questions and one
+// student's report and attempts. What they show is gathered by TeacherView.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "server/class_report.h"
+#include "server/question_stats.h"
+#include "server/store.h"
+
+namespace zol::server {
+
+struct LiveSession {
+    std::int64_t account_id = 0;
+    std::string name;
+    bool attached = false;
+    std::string program;  // in words, see session_program.h
+};
+
+// The pages' main parts; the page template puts them under the title and the links.
+std::string class_page_body(const ClassReport& report, const ClassQuestions& questions,
+                            const std::vector<LiveSession>& sessions,
+                            const std::vector<Account>& accounts);
+std::string questions_page_body(const ClassReport& report, const ClassQuestions& questions,
+                                const LetterSets& letters);
+std::string student_page_body(const StudentResult& student, const std::vector<Attempt>& attempts);
+
+// The class's percent right per topic, weakest first, as the bar chart draws it.
+std::string topic_chart(const ClassQuestions& questions);
+
+// "2026-12-30 09:50 UTC".
+std::string time_text(std::int64_t seconds);
+
+}  // namespace zol::server

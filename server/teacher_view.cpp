@@ -1,0 +1,111 @@
+#include "server/teacher_view.h"
+
+#include <charconv>
+
+#include "server/class_table.h"
+#include "server/control_message.h"
+#include "server/http_text.h"
+#include "server/page_text.h"
+#include "server/session_program.h"
+#include "server/teacher_pages.h"
+
+namespace zol::server {
+namespace {
+
+constexpr int ok = 200;
+constexpr int see_other = 303;
+constexpr int bad_request = 400;
+constexpr int not_found = 404;
+constexpr int unavailable = 503;
+constexpr std::string_view student_prefix = "/teacher/student/";
+
+std::optional<std::int64_t> account_number(std::string_view text) {
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size() || id <= 0)
+        return std::nullopt;
+    return id;
+}
+
+TeacherReply page(std::string title, std::string body, int status = ok) {
+    TeacherReply reply;
+    reply.status = status;
+    reply.title = std::move(title);
+    reply.body = std::move(body);
+    return reply;
+}
+
+}  // namespace
+
+TeacherView::TeacherView(boost::asio::io_context& io, const Settings& settings, Store& store,
+                         SessionRegistry& sessions)
+    : settings_(settings),
+      store_(store),
+      sessions_(sessions),
+      suite_data_(suite_data_folder(settings.launcher)),
+      history_(io, store, settings.data_folder, suite_data_ + "/" + analysis_table_file_name),
+      letters_(read_letter_sets(suite_data_)) {}
+
+std::optional<ClassReport> TeacherView::report() {
+    if (!history_.ready())
+        return std::nullopt;
+    // What the watcher may have missed (a server started after the run) is kept now.
+    history_.note_all();
+    return class_report(store_, settings_.data_folder, *history_.table());
+}
+
+TeacherReply TeacherView::get(const std::string& target) {
+    const auto class_results = report();
+    if (!class_results)
+        return page("The class",
+                    "<p class=\"message\">The suite's analysis table cannot be read from " +
+                        html_escape(suite_data_) + ": is ZOL MATH installed beside the server?</p>",
+                    unavailable);
+    if (target == "/teacher" || target == "/teacher/") {
+        std::vector<LiveSession> live;
+        for (const std::int64_t id : sessions_.accounts()) {
+            const auto session = sessions_.find(id);
+            const auto account = store_.find_account(id);
+            if (!session || !account)
+                continue;
+            live.push_back({id, account->name, session->attached(),
+                            program_in_front(session->launcher_pid())});
+        }
+        return page("The class", class_page_body(*class_results, class_questions(*class_results),
+                                                 live, store_.accounts()));
+    }
+    if (target == "/teacher/class.csv") {
+        TeacherReply reply;
+        reply.body = csv_text(class_table(*class_results));
+        reply.content_type = "text/csv; charset=utf-8; header=present";
+        reply.file_name = "class.csv";
+        return reply;
+    }
+    if (target == "/teacher/questions") {
+        const ClassQuestions questions = class_questions(*class_results);
+        return page("The questions", questions_page_body(*class_results, questions, letters_));
+    }
+    if (target.rfind(student_prefix, 0) == 0) {
+        const auto id = account_number(std::string_view(target).substr(student_prefix.size()));
+        for (const StudentResult& student : class_results->students)
+            if (id && student.account_id == *id)
+                return page(student.name, student_page_body(student, store_.attempts(*id)));
+    }
+    return page("Not found", "<p>There is no such page or student.</p>", not_found);
+}
+
+TeacherReply TeacherView::post(const std::string& target, const std::string& form_body) {
+    const auto form = parse_form(form_body);
+    const auto account =
+        form && form->count("account") ? account_number(form->at("account")) : std::nullopt;
+    if (target != "/teacher/end" || !account)
+        return page("Not understood", "<p>That request was not understood.</p>", bad_request);
+    // The programs get the hang-up and save the run, as on a closed terminal.
+    sessions_.end(*account, ended_message);
+    TeacherReply reply;
+    reply.status = see_other;
+    reply.location = "/teacher/";
+    return reply;
+}
+
+}  // namespace zol::server

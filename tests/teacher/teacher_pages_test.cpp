@@ -1,0 +1,96 @@
+// The teacher's pages on the real server with the installed suite: only the teacher's cookie
+// opens them, student text is escaped, the history shows, and a live session can be ended.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/analysis/analysis_files.h"
+#include "tests/server/server_fixture.h"
+
+namespace {
+
+class TeacherPages : public ServerTest {
+  protected:
+    // The teacher's first sign-in with a fresh one-time password; the session token.
+    std::string teacher_token() {
+        const std::string one_time = class_command({"teacher-password"});
+        const Reply reply = http_request(port(), "POST", "/login",
+                                         "name=teacher&password=" + one_time +
+                                             "&new_password=teachpass1&repeat_password=teachpass1",
+                                         "", origin());
+        EXPECT_EQ(reply.status, 303) << reply.body;
+        EXPECT_EQ(reply.location, "/teacher/");
+        return reply.token;
+    }
+
+    // Reads the class page until it holds `text` (the programs take a moment to start).
+    bool class_page_shows(const std::string& token, const std::string& text) {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (http_request(port(), "GET", "/teacher/", "", token).body.find(text) !=
+                std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+};
+
+TEST_F(TeacherPages, OnlyTheTeacherReachesThemAndStudentTextIsEscaped) {
+    start();
+    const std::string student = first_sign_in("Ann <b>", "annpass12");
+    const std::string teacher = teacher_token();
+    const auto id = std::to_string(account_id("Ann <b>"));
+    std::filesystem::create_directories(home("Ann <b>"));
+    write_file((home("Ann <b>") / "sm_zol.dat").string(),
+               ::score_file("<img src=x>", std::string(60, '1')));
+
+    for (const std::string& target : std::vector<std::string>{
+             "/teacher/", "/teacher/class.csv", "/teacher/questions", "/teacher/student/" + id}) {
+        EXPECT_EQ(http_request(port(), "GET", target).status, 403) << target;
+        EXPECT_EQ(http_request(port(), "GET", target, "", student).status, 403) << target;
+        EXPECT_EQ(http_request(port(), "GET", target, "", teacher).status, 200) << target;
+    }
+    EXPECT_EQ(
+        http_request(port(), "POST", "/teacher/end", "account=" + id, student, origin()).status,
+        403);
+
+    const std::string class_page = http_request(port(), "GET", "/teacher/", "", teacher).body;
+    EXPECT_NE(class_page.find("Ann &lt;b&gt;"), std::string::npos);
+    EXPECT_EQ(class_page.find("Ann <b>"), std::string::npos);
+    const std::string student_page =
+        http_request(port(), "GET", "/teacher/student/" + id, "", teacher).body;
+    EXPECT_NE(student_page.find("&lt;img src=x&gt;"), std::string::npos);
+    EXPECT_EQ(student_page.find("<img"), std::string::npos);
+    // The finished test in the score file is in the history now.
+    EXPECT_NE(student_page.find("<table id=\"attempts\">"), std::string::npos) << student_page;
+    const std::string csv = http_request(port(), "GET", "/teacher/class.csv", "", teacher).body;
+    EXPECT_NE(csv.find("\r\nAnn <b>,Test Mode completed,60,"), std::string::npos) << csv;
+    EXPECT_EQ(http_request(port(), "GET", "/teacher/student/999", "", teacher).status, 404);
+}
+
+TEST_F(TeacherPages, TheTeacherSeesWhoIsInWhichProgramAndEndsASession) {
+    start();
+    const std::string student = first_sign_in("Bo", "bopass123");
+    const std::string teacher = teacher_token();
+    const auto id = std::to_string(account_id("Bo"));
+    EXPECT_TRUE(class_page_shows(teacher, "No one is signed in."));
+
+    PageSocket page(port(), student, origin());
+    ASSERT_TRUE(page.open());
+    // A new student enters a name first.
+    EXPECT_TRUE(class_page_shows(teacher, "<td>Bo</td><td>connected</td><td>Enter Name</td>"));
+    // The form must come from the server's own page.
+    EXPECT_EQ(http_request(port(), "POST", "/teacher/end", "account=" + id, teacher).status, 403);
+    EXPECT_EQ(http_request(port(), "POST", "/teacher/end", "account=" + id, teacher,
+                           "http://elsewhere.example")
+                  .status,
+              403);
+    const Reply ended =
+        http_request(port(), "POST", "/teacher/end", "account=" + id, teacher, origin());
+    EXPECT_EQ(ended.status, 303);
+    EXPECT_EQ(ended.location, "/teacher/");
+    EXPECT_EQ(page.wait_for_text(), "ended");
+    EXPECT_TRUE(class_page_shows(teacher, "No one is signed in."));
+}
+
+}  // namespace
