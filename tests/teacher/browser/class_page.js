@@ -1,0 +1,133 @@
+// The teacher's class page in headless Chromium (Debian's, driven by the server tests'
+// playwright-core): a student's finished test shows as a row and in the topic chart, and the
+// table sorts by a column. Exits 77 (skipped) only without Chromium.
+'use strict';
+
+const { execFileSync, spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const SKIPPED = 77;
+const env = process.env;
+if (!env.ZOL_CHROMIUM || !fs.existsSync(env.ZOL_CHROMIUM)) {
+  console.log('SKIPPED: Chromium is not installed here (Debian package chromium), so the ' +
+              'browser test cannot run');
+  process.exit(SKIPPED);
+}
+const { chromium } = require('playwright-core');
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'zol-teacher-'));
+const prefix = path.join(scratch, 'prefix');
+const data = path.join(scratch, 'data');
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+function classCommand(...args) {
+  const out = execFileSync(env.ZOL_SERVER, ['--data', data, 'class', ...args], { encoding: 'utf8' });
+  return out.trim().split('\n').pop();
+}
+
+function accountId(name) {
+  const list = execFileSync(env.ZOL_SERVER, ['--data', data, 'class', 'list'], { encoding: 'utf8' });
+  for (const line of list.split('\n')) {
+    const [id, listed] = line.split('\t');
+    if (listed === name) return id;
+  }
+  throw new Error('no account ' + name);
+}
+
+// A finished test as the timed test leaves it: the name, the time left twice, status 4, 99,
+// then the answers; `right` of them the key's.
+function writeFinishedTest(name, right) {
+  const table = fs.readFileSync(path.join(prefix, 'share/zolmath/zm_zol.dat'), 'latin1');
+  const keys = table.split('\r\n')[1].slice(0, 60);
+  let answers = '';
+  for (let q = 0; q < 60; ++q) answers += q < right ? keys[q] : String((Number(keys[q]) % 5) + 1);
+  const home = path.join(data, 'students', accountId(name));
+  fs.mkdirSync(home, { recursive: true });
+  fs.writeFileSync(path.join(home, 'sm_zol.dat'),
+                   [name, '0815', '0815', '4', '99', answers].join('\r\n'), 'latin1');
+}
+
+function startServer() {
+  const server = spawn(env.ZOL_SERVER, [
+    '--data', data, '--listen', '127.0.0.1:0', '--launcher', path.join(prefix, 'bin/zolmath'),
+    '--web', env.ZOL_WEB_DIR
+  ], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let printed = '';
+    server.stdout.on('data', (chunk) => {
+      printed += chunk;
+      const found = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(printed);
+      if (found) resolve({ server, base: 'http://127.0.0.1:' + found[1] });
+    });
+    server.on('exit', (code) => reject(new Error('the server ended with ' + code + ': ' + printed)));
+  });
+}
+
+async function main() {
+  execFileSync(env.ZOL_CMAKE, ['--install', env.ZOL_BINARY_DIR, '--prefix', prefix],
+               { stdio: 'ignore' });
+  classCommand('add', 'Ann Lee');
+  classCommand('add', 'Bo, "B"');
+  const teacherPassword = classCommand('teacher-password');
+  writeFinishedTest('Ann Lee', 45);
+  writeFinishedTest('Bo, "B"', 12);
+  const { server, base } = await startServer();
+  const browser = await chromium.launch({ executablePath: env.ZOL_CHROMIUM, args: ['--no-sandbox'] });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(base + '/');
+    await page.fill('#name', 'teacher');
+    await page.fill('#password', teacherPassword);
+    await Promise.all([page.waitForNavigation(), page.click('button[type=submit]')]);
+    await page.fill('#new_password', 'the teachers own');
+    await page.fill('#repeat_password', 'the teachers own');
+    await Promise.all([page.waitForNavigation(), page.click('button[type=submit]')]);
+    check(new URL(page.url()).pathname === '/teacher/', 'the teacher landed at ' + page.url());
+
+    const rows = () => page.$$eval('#class tbody tr',
+      (trs) => trs.map((tr) => Array.from(tr.cells).map((td) => td.textContent)));
+    const shown = await rows();
+    const ann = shown.find((row) => row[0] === 'Ann Lee');
+    check(ann && ann[1] === 'Test Mode completed' && ann[2] === '60' && ann[3] === '45' &&
+          ann[4] === '75.0', 'Ann\'s row: ' + JSON.stringify(shown));
+    check(shown.some((row) => row[0] === 'Bo, "B"' && row[3] === '12'),
+          'Bo\'s row: ' + JSON.stringify(shown));
+
+    // The chart: one bar per topic, drawn, with the topic's name beside it.
+    const bars = await page.$$eval('svg.chart rect.bar', (rects) => rects.map((r) => {
+      const box = r.getBoundingClientRect();
+      return { width: box.width, height: box.height };
+    }));
+    check(bars.length === 6 && bars.every((b) => b.height > 0) && bars.some((b) => b.width > 0),
+          'the topic chart: ' + JSON.stringify(bars));
+    const labels = await page.$$eval('svg.chart text', (texts) => texts.map((t) => t.textContent));
+    check(labels.includes('Trigonometry'), 'the chart\'s labels: ' + JSON.stringify(labels));
+
+    // A click on "Right" sorts by it, a second click the other way.
+    await page.click('#class thead th:nth-child(4)');
+    check((await rows())[0][0] === 'Bo, "B"', 'ascending by right: ' + JSON.stringify(await rows()));
+    await page.click('#class thead th:nth-child(4)');
+    check((await rows())[0][0] === 'Ann Lee', 'descending by right');
+    await page.screenshot({ path: path.join(env.ZOL_SCREENSHOTS || scratch, 'teacher-class.png'),
+                            fullPage: true });
+    check(errors.length === 0, 'page errors: ' + errors.join('; '));
+  } finally {
+    await browser.close();
+    server.kill('SIGTERM');
+  }
+}
+
+main().then(() => {
+  fs.rmSync(scratch, { recursive: true, force: true });
+  console.log('the class page shows the finished students and the chart');
+}, (error) => {
+  console.error(error.stack || String(error));
+  process.exit(1);
+});
