@@ -42,6 +42,7 @@ constexpr int arrivals_per_second = 25;
 constexpr double burst_share = 0.2;
 constexpr auto burst_gap = std::chrono::milliseconds(80);
 constexpr auto idle_window = std::chrono::seconds(5);
+constexpr auto settle_time = std::chrono::seconds(6);
 
 struct Figures {
     std::mutex lock;
@@ -180,7 +181,7 @@ std::string question_words(int n) {
     return text;
 }
 
-void student(int index, unsigned short port, Clock::time_point answer_until,
+void student(int index, unsigned short port, const std::atomic<bool>& answering,
              const std::atomic<bool>& idle, Figures& figures) {
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     const std::string form =
@@ -221,7 +222,7 @@ void student(int index, unsigned short port, Clock::time_point answer_until,
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     std::vector<double> latencies;
     int question = 1;
-    while (Clock::now() < answer_until && question < question_count - 2) {
+    while (answering && question < question_count - 2) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms(random)));
         const bool burst = chance(random) < burst_share;
         const auto sent = Clock::now();
@@ -274,13 +275,10 @@ int main(int argc, char** argv) {
 
     Figures figures;
     std::atomic<bool> idle{false};
-    const auto start = Clock::now();
-    const auto ramp = std::chrono::milliseconds(1000 * students / arrivals_per_second);
-    const auto answer_until =
-        start + ramp + std::chrono::seconds(seconds) + std::chrono::seconds(5);
+    std::atomic<bool> answering{true};
     std::vector<std::thread> threads;
     for (int i = 0; i < students; ++i) {
-        threads.emplace_back(student, i, server.port, answer_until, std::cref(idle),
+        threads.emplace_back(student, i, server.port, std::cref(answering), std::cref(idle),
                              std::ref(figures));
         std::this_thread::sleep_for(std::chrono::milliseconds(1000 / arrivals_per_second));
     }
@@ -289,12 +287,14 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const long busy_ticks = cpu_ticks(server.pid);
     const auto busy_start = Clock::now();
-    std::this_thread::sleep_until(answer_until);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    answering = false;
     const double busy_seconds = std::chrono::duration<double>(Clock::now() - busy_start).count();
     const auto busy_used = static_cast<double>(cpu_ticks(server.pid) - busy_ticks);
     const long peak_rss = status_value(server.pid, "VmRSS");
-    // Idle: every student on a question with the Test Mode clock running.
-    std::this_thread::sleep_for(std::chrono::seconds(seconds > 10 ? 6 : 2));
+    // Idle: every student on a question with the Test Mode clock running, once the last
+    // student's last key (at most a pause and a screen away) is answered.
+    std::this_thread::sleep_for(settle_time);
     const long idle_ticks = cpu_ticks(server.pid);
     const long idle_wakes = wake_ups(server.pid);
     std::this_thread::sleep_for(idle_window);
