@@ -41,5 +41,10 @@ function(zol_program folder executable)
     target_link_libraries(zol_${folder} PUBLIC ${ARGN})
     add_executable(${executable} main.cpp)
     target_link_libraries(${executable} PRIVATE zol_${folder})
+    # The C++ runtime linked in: loading and relocating the shared one was the larger part of
+    # what the dynamic loader spent before each program's first screen.
+    if(NOT ZOL_SANITIZE)
+        target_link_options(${executable} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
     install(TARGETS ${executable} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zolmath)
 endfunction()
