@@ -23,35 +23,10 @@ constexpr const char* content_policy =
     "img-src 'self' data: blob:; connect-src 'self'; frame-ancestors 'none'; "
     "form-action 'self'; base-uri 'none'";
 
-std::int64_t now_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string field(const std::map<std::string, std::string>& form, const std::string& name) {
-    const auto found = form.find(name);
-    return found == form.end() ? std::string() : found->second;
-}
-
-// Why a chosen password will not do; empty when it will.
-std::string new_password_problem(const std::string& password, const std::string& repeated,
-                                 const std::string& one_time) {
-    if (password.size() < min_password_length)
-        return "Choose a password of at least 8 characters.";
-    if (password.size() > max_password_length)
-        return "Choose a password of at most 128 characters.";
-    if (password != repeated)
-        return "The two new passwords are not the same.";
-    if (password == one_time)
-        return "Choose a password of your own, not the one you were given.";
-    return {};
 }
 
 void set_common_headers(Response& response) {
@@ -109,6 +84,8 @@ void App::handle(const Request& request, const Peer& peer, std::function<void(Re
     const auto method = request.method();
     if (method == http::verb::post && target == "/login")
         return login(request, peer, std::move(done));
+    if (method == http::verb::post && target == "/password")
+        return change_password(request, peer, std::move(done));
     if (method == http::verb::post && target == "/logout")
         return done(logout(request, peer));
     const bool teacher_target = target == "/teacher" || target.rfind("/teacher/", 0) == 0;
@@ -164,8 +141,8 @@ void App::login(const Request& request, const Peer& peer, std::function<void(Res
         return done(message_page(request, http::status::forbidden, "Refused",
                                  "This sign-in did not come from this server's page."));
     const auto form = parse_form(request.body());
-    const std::string name = form ? field(*form, "name") : "";
-    const std::string password = form ? field(*form, "password") : "";
+    const std::string name = form ? form_field(*form, "name") : "";
+    const std::string password = form ? form_field(*form, "password") : "";
     if (name.empty() || password.empty())
         return done(signin_page(request, http::status::unauthorized, name,
                                 "Enter your name and your password."));
@@ -183,59 +160,32 @@ void App::login(const Request& request, const Peer& peer, std::function<void(Res
 
     const auto account = store_.find_account(name);
     const std::string hash = account ? account->password_hash : unknown_name_hash_;
-    const std::string new_password = field(*form, "new_password");
-    const std::string problem =
-        account && account->must_change && !new_password.empty()
-            ? new_password_problem(new_password, field(*form, "repeat_password"), password)
-            : std::string();
-    const bool hash_new =
-        account && account->must_change && !new_password.empty() && problem.empty();
     ++pending_hashes_;
     // Argon2id takes tens of milliseconds: off the event loop, so no student waits for it.
-    boost::asio::post(hashing_, [this, hash, password, new_password, hash_new, account, problem,
-                                 request, peer, form = *form, done = std::move(done)]() mutable {
+    boost::asio::post(hashing_, [this, hash, password, account, name, request, peer,
+                                 done = std::move(done)]() mutable {
         const bool right = verify_password(hash, password) && account.has_value();
-        const std::string new_hash = right && hash_new ? hash_password(new_password) : "";
-        boost::asio::post(io_, [this, right, new_hash, account, problem, request, peer,
-                                form = std::move(form), done = std::move(done)]() mutable {
-            --pending_hashes_;
-            const auto when = Throttle::Clock::now();
-            if (!right) {
-                account_failures_.failed(lower(field(form, "name")), when);
-                address_failures_.failed(peer.address, when);
-                return done(signin_page(request, http::status::unauthorized, field(form, "name"),
-                                        "Wrong name or password."));
-            }
-            account_failures_.succeeded(lower(account->name));
-            finish_login(*account, new_hash, problem, request, peer, form, std::move(done));
-        });
+        boost::asio::post(
+            io_, [this, right, account, name, request, peer, done = std::move(done)]() mutable {
+                --pending_hashes_;
+                const auto when = Throttle::Clock::now();
+                if (!right) {
+                    account_failures_.failed(lower(name), when);
+                    address_failures_.failed(peer.address, when);
+                    return done(signin_page(request, http::status::unauthorized, name,
+                                            "Wrong name or password."));
+                }
+                account_failures_.succeeded(lower(account->name));
+                if (account->must_change)
+                    return done(ask_new_password(
+                        request, *account, now_seconds() + change_token_lifetime_seconds,
+                        "This was a one-time password: choose your own password now."));
+                done(open_session(*account, request, peer));
+            });
     });
 }
 
-void App::finish_login(const Account& account, const std::string& new_hash,
-                       const std::string& new_password_problem, const Request& request,
-                       const Peer& peer, const std::map<std::string, std::string>& form,
-                       std::function<void(Response)> done) {
-    if (account.must_change) {
-        const bool chose = !field(form, "new_password").empty();
-        if (!chose || !new_password_problem.empty() || new_hash.empty()) {
-            const std::string message =
-                !chose ? "This was a one-time password: choose your own password now."
-                       : (new_password_problem.empty() ? "The new password could not be kept: "
-                                                         "try again."
-                                                       : new_password_problem);
-            return done(
-                page(request, http::status::ok,
-                     fill_page(web_.page("password.html"), {{"name", account.name},
-                                                            {"password", field(form, "password")},
-                                                            {"message", message}})));
-        }
-        store_.set_password(account.id, new_hash, false);
-        // The teacher's first password is spent: its file has nothing left to tell.
-        if (account.is_teacher())
-            std::filesystem::remove(settings_.data_folder + "/" + teacher_password_file,
-                                    ignored_error_);
-    }
+Response App::open_session(const Account& account, const Request& request, const Peer& peer) {
     // A new sign-in gets a new token, and every older one stops working: the session is
     // this page's now.
     store_.remove_tokens_of(account.id);
@@ -248,7 +198,7 @@ void App::finish_login(const Account& account, const std::string& new_hash,
     if (peer.tls)
         cookie += "; Secure";
     response.set(http::field::set_cookie, cookie);
-    done(std::move(response));
+    return response;
 }
 
 Response App::logout(const Request& request, const Peer& peer) {

@@ -61,10 +61,12 @@ class App {
     std::optional<Account> signed_in(const Request& request);
     bool origin_ok(const Request& request, const Peer& peer, bool required) const;
     void login(const Request& request, const Peer& peer, std::function<void(Response)> done);
-    void finish_login(const Account& account, const std::string& new_hash,
-                      const std::string& new_password_problem, const Request& request,
-                      const Peer& peer, const std::map<std::string, std::string>& form,
-                      std::function<void(Response)> done);
+    Response open_session(const Account& account, const Request& request, const Peer& peer);
+    // The page after a one-time sign-in, with a fresh change token that ends at `expires`.
+    Response ask_new_password(const Request& request, const Account& account, std::int64_t expires,
+                              const std::string& message);
+    void change_password(const Request& request, const Peer& peer,
+                         std::function<void(Response)> done);
     Response logout(const Request& request, const Peer& peer);
     Response teacher_response(const Request& request, const TeacherReply& reply);
     Response signin_page(const Request& request, http::status status, const std::string& name,

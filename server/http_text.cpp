@@ -88,4 +88,9 @@ std::optional<std::string> find_cookie(std::string_view header, std::string_view
     return std::nullopt;
 }
 
+std::string form_field(const std::map<std::string, std::string>& form, const std::string& name) {
+    const auto found = form.find(name);
+    return found == form.end() ? std::string() : found->second;
+}
+
 }  // namespace zol::server

@@ -21,6 +21,9 @@ std::optional<std::string> percent_decode(std::string_view text);
 // nullopt for a malformed body or one with too many fields.
 std::optional<std::map<std::string, std::string>> parse_form(std::string_view body);
 
+// The form's field `name`, or empty when the form has none.
+std::string form_field(const std::map<std::string, std::string>& form, const std::string& name);
+
 // The value of the cookie `name` in a Cookie header (the first one when sent twice), or nullopt.
 std::optional<std::string> find_cookie(std::string_view header, std::string_view name);
 

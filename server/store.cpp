@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <utility>
 
 namespace zol::server {
@@ -39,6 +40,11 @@ CREATE INDEX IF NOT EXISTS attempts_by_account ON attempts (account_id, finished
 CREATE TABLE IF NOT EXISTS finished_runs (
     account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
     run TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS change_tokens (
+    hash TEXT PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    expires INTEGER NOT NULL
 );
 )sql";
 
@@ -92,6 +98,12 @@ Account read_account(Statement& row) {
 }
 
 }  // namespace
+
+std::int64_t now_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 std::string name_problem(const std::string& name) {
     if (name.empty())
@@ -263,6 +275,28 @@ std::vector<Attempt> Store::attempts(std::int64_t account_id) {
                               static_cast<int>(query.integer(3)), query.text(4), query.text(5),
                               static_cast<int>(query.integer(6)), query.text(7)});
     return all;
+}
+
+void Store::add_change_token(const std::string& hash, std::int64_t account_id, std::int64_t expires,
+                             std::int64_t now) {
+    Statement remove(db_, "DELETE FROM change_tokens WHERE account_id = ? OR expires <= ?");
+    remove.bind(1, account_id).bind(2, now).step();
+    Statement insert(db_, "INSERT INTO change_tokens (hash, account_id, expires) VALUES (?, ?, ?)");
+    insert.bind(1, hash).bind(2, account_id).bind(3, expires).step();
+}
+
+std::optional<ChangeToken> Store::spend_change_token(const std::string& hash, std::int64_t now) {
+    // Deleted as it is read, so two requests racing with one token cannot both use it.
+    Statement take(db_, "DELETE FROM change_tokens WHERE hash = ? RETURNING account_id, expires");
+    take.bind(1, hash);
+    if (!take.step())
+        return std::nullopt;
+    const ChangeToken token{take.integer(0), take.integer(1)};
+    while (take.step()) {
+    }
+    if (token.expires <= now)
+        return std::nullopt;
+    return token;
 }
 
 }  // namespace zol::server

@@ -38,6 +38,19 @@ struct Attempt {
     std::string percents;
 };
 
+
+// The clock the tokens' ends are measured on: seconds since the epoch.
+std::int64_t now_seconds();
+
+// A password-change token's account and end, in seconds since the epoch.
+struct ChangeToken {
+    std::int64_t account_id = 0;
+    std::int64_t expires = 0;
+};
+
+// How long the page that asks for a new password stays usable.
+constexpr std::int64_t change_token_lifetime_seconds = 5 * 60;
+
 class StoreError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -78,6 +91,13 @@ class Store {
     std::vector<Attempt> attempts(std::int64_t account_id);
     std::optional<std::string> finished_run(std::int64_t account_id);
     void set_finished_run(std::int64_t account_id, const std::optional<std::string>& run);
+
+    // The token that lets the page after a one-time sign-in set the new password, stored by
+    // its hash. An account has at most one; adding one drops the older and the expired ones.
+    void add_change_token(const std::string& hash, std::int64_t account_id, std::int64_t expires,
+                          std::int64_t now);
+    // Removes the token and returns it when it was there and unexpired: each works once.
+    std::optional<ChangeToken> spend_change_token(const std::string& hash, std::int64_t now);
 
   private:
     sqlite3* db_ = nullptr;

@@ -76,6 +76,12 @@ Reply http_request(unsigned short port, const std::string& method, const std::st
     return reply;
 }
 
+std::string change_token_in(const std::string& page) {
+    const std::string marker = "name=\"change_token\" value=\"";
+    const auto at = page.find(marker);
+    return at == std::string::npos ? std::string() : page.substr(at + marker.size(), 64);
+}
+
 int upgrade_status(unsigned short port, const std::string& token, const std::string& origin) {
     boost::asio::io_context io;
     tcp::socket socket(io);
@@ -255,18 +261,24 @@ std::string ServerTest::add_student(const std::string& name) {
 }
 
 std::string ServerTest::first_sign_in(const std::string& name, const std::string& password) {
-    const std::string one_time = add_student(name);
+    const Reply chose = choose_password(name, add_student(name), password);
+    EXPECT_EQ(chose.location, "/terminal");
+    return chose.token;
+}
+
+Reply ServerTest::choose_password(const std::string& name, const std::string& one_time,
+                                  const std::string& password) {
     const std::string form = "name=" + form_value(name) + "&password=" + form_value(one_time);
     const Reply asked = http_request(port_, "POST", "/login", form, "", origin());
     EXPECT_EQ(asked.status, 200);
     EXPECT_TRUE(asked.token.empty()) << "a one-time password opened a session";
-    const Reply chose = http_request(
-        port_, "POST", "/login",
-        form + "&new_password=" + form_value(password) + "&repeat_password=" + form_value(password),
-        "", origin());
+    const Reply chose = http_request(port_, "POST", "/password",
+                                     "change_token=" + change_token_in(asked.body) +
+                                         "&new_password=" + form_value(password) +
+                                         "&repeat_password=" + form_value(password),
+                                     "", origin());
     EXPECT_EQ(chose.status, 303) << chose.body;
-    EXPECT_EQ(chose.location, "/terminal");
-    return chose.token;
+    return chose;
 }
 
 std::string ServerTest::sign_in(const std::string& name, const std::string& password) {

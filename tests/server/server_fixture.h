@@ -35,6 +35,9 @@ Reply http_request(unsigned short port, const std::string& method, const std::st
                    const std::string& body = "", const std::string& cookie = "",
                    const std::string& origin = "");
 
+// The change token in the page that asks for a new password; empty when there is none.
+std::string change_token_in(const std::string& page);
+
 // The HTTP status the server answers a WebSocket upgrade at /ws with (101 when it opens).
 int upgrade_status(unsigned short port, const std::string& token, const std::string& origin);
 
@@ -93,8 +96,11 @@ class ServerTest : public ::testing::Test {
     std::string class_command(const std::vector<std::string>& arguments);
     // Adds a student with the class command and returns the one-time password.
     std::string add_student(const std::string& name);
-    // Signs in with the one-time password, chooses `password` and returns the session token.
+    // Signs in with the one-time password, chooses `password` on the page that asks for it and
+    // returns the session token; choose_password does so for an account there already.
     std::string first_sign_in(const std::string& name, const std::string& password);
+    Reply choose_password(const std::string& name, const std::string& one_time,
+                          const std::string& password);
     std::string sign_in(const std::string& name, const std::string& password);
     std::int64_t account_id(const std::string& name);
     std::filesystem::path home(const std::string& name);

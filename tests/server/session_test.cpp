@@ -155,10 +155,8 @@ TEST_F(ServerTest, TheUpgradeNeedsTheCookieAndThisServersOrigin) {
     for (const Case& c : cases)
         EXPECT_EQ(upgrade_status(port(), c.token, c.origin), c.status) << c.origin;
     // The teacher signs in to pages, not to a terminal.
-    const std::string one_time = class_command({"teacher-password"});
-    const std::string form = "name=teacher&password=" + one_time +
-                             "&new_password=teachers+password&repeat_password=teachers+password";
-    const Reply teacher = http_request(port(), "POST", "/login", form, "", origin());
+    const Reply teacher =
+        choose_password("teacher", class_command({"teacher-password"}), "teachers password");
     EXPECT_EQ(teacher.location, "/teacher/");
     EXPECT_EQ(upgrade_status(port(), teacher.token, origin()), 403);
     EXPECT_EQ(http_request(port(), "GET", "/teacher/", "", teacher.token).status, 200);

@@ -15,6 +15,10 @@ TEST_F(ServerTest, AOneTimePasswordMustBeReplacedBeforeASessionOpens) {
     EXPECT_EQ(asked.status, 200);
     EXPECT_TRUE(asked.set_cookie.empty());
     EXPECT_NE(asked.body.find("choose your own password"), std::string::npos) << asked.body;
+    // The page goes on with a change token; the password itself is never written into it.
+    EXPECT_EQ(asked.body.find(one_time), std::string::npos);
+    const std::string first_token = change_token_in(asked.body);
+    ASSERT_EQ(first_token.size(), 64u) << asked.body;
 
     struct Case {
         std::string fields;
@@ -24,32 +28,79 @@ TEST_F(ServerTest, AOneTimePasswordMustBeReplacedBeforeASessionOpens) {
         {"&new_password=longenough1&repeat_password=longenough2", "not the same"},
         {"&new_password=" + one_time + "&repeat_password=" + one_time, "of your own"},
     };
+    std::string token = first_token;
     for (const Case& c : refusals) {
-        const Reply refused = http_request(port(), "POST", "/login", form + c.fields, "", origin());
+        const Reply refused = http_request(port(), "POST", "/password",
+                                           "change_token=" + token + c.fields, "", origin());
         EXPECT_EQ(refused.status, 200);
         EXPECT_TRUE(refused.set_cookie.empty());
         EXPECT_NE(refused.body.find(c.message), std::string::npos) << refused.body;
+        EXPECT_EQ(refused.body.find(one_time), std::string::npos);
+        // Each answer is a new token; the one just sent is spent.
+        const std::string next = change_token_in(refused.body);
+        EXPECT_EQ(next.size(), 64u);
+        EXPECT_NE(next, token);
+        token = next;
     }
+    const std::string choice = "&new_password=longenough1&repeat_password=longenough1";
+    EXPECT_EQ(http_request(port(), "POST", "/password", "change_token=" + first_token + choice, "",
+                           origin())
+                  .status,
+              401);
     const Reply chosen =
-        http_request(port(), "POST", "/login",
-                     form + "&new_password=longenough1&repeat_password=longenough1", "", origin());
+        http_request(port(), "POST", "/password", "change_token=" + token + choice, "", origin());
     EXPECT_EQ(chosen.status, 303);
     EXPECT_EQ(chosen.location, "/terminal");
     EXPECT_EQ(chosen.token.size(), 64u);
     for (const char* attribute : {"HttpOnly", "SameSite=Strict", "Path=/"})
         EXPECT_NE(chosen.set_cookie.find(attribute), std::string::npos) << chosen.set_cookie;
     EXPECT_EQ(chosen.set_cookie.find("Secure"), std::string::npos);  // plain HTTP here
-    // The one-time password is spent; the cookie opens the terminal page.
+    // The change token and the one-time password are spent; the cookie opens the terminal page.
+    const Reply again = http_request(port(), "POST", "/password",
+                                     "change_token=" + token +
+                                         "&new_password=another12345"
+                                         "&repeat_password=another12345",
+                                     "", origin());
+    EXPECT_EQ(again.status, 401);
+    EXPECT_TRUE(again.set_cookie.empty());
     EXPECT_EQ(http_request(port(), "POST", "/login", form, "", origin()).status, 401);
     const Reply terminal = http_request(port(), "GET", "/terminal", "", chosen.token);
     EXPECT_EQ(terminal.status, 200);
     EXPECT_NE(terminal.body.find("Pat"), std::string::npos);
     EXPECT_EQ(http_request(port(), "GET", "/terminal").location, "/");
-    // Only the token's hash is kept.
+    // Only the tokens' hashes are kept.
     const std::string database = read_whole_file((data_ / zol::server::database_file).string()) +
                                  read_whole_file((data_ / "server.sqlite-wal").string());
     EXPECT_EQ(database.find(chosen.token), std::string::npos);
+    EXPECT_EQ(database.find(token), std::string::npos);
     EXPECT_EQ(database.find("longenough1"), std::string::npos);
+}
+
+TEST_F(ServerTest, AnExpiredOrUnknownChangeTokenSetsNoPassword) {
+    start();
+    const std::string one_time = add_student("Pat");
+    const std::string expired = zol::server::new_token();
+    {
+        zol::server::Store store((data_ / zol::server::database_file).string());
+        const std::int64_t now = zol::server::now_seconds();
+        store.add_change_token(zol::server::token_hash(expired), account_id("Pat"), now - 1,
+                               now - 2);
+    }
+    for (const std::string& token :
+         {expired, zol::server::new_token(), std::string(), std::string("../../etc")}) {
+        const Reply refused = http_request(
+            port(), "POST", "/password",
+            "change_token=" + token + "&new_password=longenough1&repeat_password=longenough1", "",
+            origin());
+        EXPECT_EQ(refused.status, 401) << token;
+        EXPECT_TRUE(refused.token.empty());
+        EXPECT_NE(refused.body.find("sign in again"), std::string::npos) << refused.body;
+    }
+    // The one-time password still stands, and still asks for a new one.
+    const Reply asked =
+        http_request(port(), "POST", "/login", "name=Pat&password=" + one_time, "", origin());
+    EXPECT_EQ(asked.status, 200);
+    EXPECT_EQ(change_token_in(asked.body).size(), 64u);
 }
 
 TEST_F(ServerTest, WrongPasswordsAreRefusedAndThrottledPerAccount) {
