@@ -71,15 +71,32 @@ std::optional<Account> App::signed_in(const Request& request) {
     return store_.find_account(*account_id);
 }
 
+std::vector<std::string> App::host_names(const Peer& peer) const {
+    return own_host_names(settings_.address, settings_.port, settings_.host_names,
+                          settings_.extra_origins, peer.tls);
+}
+
 bool App::origin_ok(const Request& request, const Peer& peer, bool required) const {
     const auto origin = request.find(http::field::origin);
     if (origin == request.end())
         return !required;
-    return origin_allowed(origin->value(), request[http::field::host], peer.tls,
-                          settings_.extra_origins);
+    return origin_allowed(origin->value(), host_names(peer), peer.tls, settings_.extra_origins);
+}
+
+std::optional<Response> App::misdirected(const Request& request, const Peer& peer) {
+    const auto host = request.find(http::field::host);
+    if (host == request.end())
+        return message_page(request, http::status::bad_request, "Bad request",
+                            "The request did not say which server it is for.");
+    if (!host_allowed(host->value(), host_names(peer), peer.tls))
+        return message_page(request, http::status::misdirected_request, "Wrong address",
+                            "This server does not answer to that name.");
+    return std::nullopt;
 }
 
 void App::handle(const Request& request, const Peer& peer, std::function<void(Response)> done) {
+    if (auto refused = misdirected(request, peer))
+        return done(std::move(*refused));
     const std::string target(request.target());
     const auto method = request.method();
     if (method == http::verb::post && target == "/login")
@@ -228,6 +245,8 @@ Response App::logout(const Request& request, const Peer& peer) {
 }
 
 std::variant<std::int64_t, Response> App::check_upgrade(const Request& request, const Peer& peer) {
+    if (auto refused = misdirected(request, peer))
+        return std::move(*refused);
     if (request.target() != "/ws")
         return message_page(request, http::status::not_found, "Not found",
                             "There is no page at this address.");

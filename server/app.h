@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "server/session_registry.h"
 #include "server/settings.h"
@@ -59,7 +60,10 @@ class App {
 
   private:
     std::optional<Account> signed_in(const Request& request);
+    std::vector<std::string> host_names(const Peer& peer) const;
     bool origin_ok(const Request& request, const Peer& peer, bool required) const;
+    // The refusal of a request whose Host is none of this server's names (DNS rebinding).
+    std::optional<Response> misdirected(const Request& request, const Peer& peer);
     void login(const Request& request, const Peer& peer, std::function<void(Response)> done);
     Response open_session(const Account& account, const Request& request, const Peer& peer);
     // The page after a one-time sign-in, with a fresh change token that ends at `expires`.

@@ -65,6 +65,9 @@ int serve(Settings settings) {
     if (!settings.tls() && !loopback(settings.address))
         std::cout << "Warning: listening beyond this machine without TLS: passwords and work "
                      "cross the network unencrypted. Use --tls-cert and --tls-key.\n";
+    if ((settings.address == "0.0.0.0" || settings.address == "::") && settings.host_names.empty())
+        std::cout << "Note: pages are served only to browsers that use localhost or a name given "
+                     "with --host: add the name or address the students type.\n";
     if (!teacher_password.empty())
         announce_teacher_password(teacher_password, settings.data_folder);
     std::cout.flush();

@@ -103,6 +103,8 @@ Server::Server(boost::asio::io_context& io, Settings settings)
     if (error)
         throw std::runtime_error("cannot listen on " + settings_.address + ":" +
                                  std::to_string(settings_.port) + ": " + error.message());
+    // The names the pages are checked against carry the port really bound.
+    settings_.port = port();
 }
 
 Server::~Server() = default;

@@ -7,6 +7,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "server/origin.h"
+
 namespace zol::server {
 namespace {
 
@@ -67,6 +69,12 @@ const std::map<std::string, Setter>& setters() {
         {"launcher", [](Settings& s, const std::string& v) { s.launcher = v; }},
         {"web", [](Settings& s, const std::string& v) { s.web_folder = v; }},
         {"allow-origin", [](Settings& s, const std::string& v) { s.extra_origins.push_back(v); }},
+        {"host",
+         [](Settings& s, const std::string& v) {
+             if (!host_name_well_formed(v))
+                 throw std::invalid_argument("host takes NAME or NAME:PORT, not '" + v + "'");
+             s.host_names.push_back(v);
+         }},
     };
     return table;
 }
@@ -192,6 +200,8 @@ Options (each also a "setting = value" line of the config file, without the dash
   --grace SECONDS        keep a lost session this long for its student (default 600)
   --idle-timeout SECONDS hang up a session nobody typed into for this long (default 3600)
   --max-sessions N       at most N students at once (default 200)
+  --host NAME[:PORT]     a name students' browsers reach the server by, besides the listen
+                         address and localhost (without a port: the listen port); repeatable
   --allow-origin ORIGIN  also accept pages served as ORIGIN (a proxy in front); repeatable
   --launcher PATH        the zolmath launcher to run (default: beside this program)
   --web DIR              the web files (default: share/zolmath/web of this installation)

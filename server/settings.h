@@ -26,6 +26,8 @@ struct Settings {
     std::string web_folder;
     // Origins besides the server's own that may open pages and sessions (a proxy in front).
     std::vector<std::string> extra_origins;
+    // Names (host or host:port) the server answers to besides its address and loopback.
+    std::vector<std::string> host_names;
 
     bool tls() const { return !tls_certificate.empty(); }
 };

@@ -1,7 +1,9 @@
 // A Cookie header, as any client may send it.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/http_text.h"
 #include "server/origin.h"
@@ -11,9 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto value = zol::server::find_cookie(header, "zol_session");
     if (value && (value->size() > size || header.find(*value) == std::string_view::npos))
         std::abort();
-    // The same bytes as an Origin and a Host header.
+    // The same bytes as an Origin and a Host header, and as a configured name.
     const std::size_t half = size / 2;
-    zol::server::origin_allowed(header.substr(0, half), header.substr(half), size % 2 == 0,
-                                {"https://proxy.example"});
+    const bool tls = size % 2 == 0;
+    const std::vector<std::string> extra = {"https://proxy.example", std::string(header)};
+    const auto names = zol::server::own_host_names("127.0.0.1", 8080,
+                                                   {std::string(header.substr(half))}, extra, tls);
+    zol::server::origin_allowed(header.substr(0, half), names, tls, extra);
+    zol::server::host_allowed(header.substr(half), names, tls);
     return 0;
 }

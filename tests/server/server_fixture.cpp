@@ -41,12 +41,13 @@ std::string form_value(const std::string& text) {
 }  // namespace
 
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
-                   const std::string& body, const std::string& cookie, const std::string& origin) {
+                   const std::string& body, const std::string& cookie, const std::string& origin,
+                   const std::string& host) {
     boost::asio::io_context io;
     tcp::socket socket(io);
     socket.connect(loopback(port));
     http::request<http::string_body> request{http::string_to_verb(method), target, 11};
-    request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+    request.set(http::field::host, host.empty() ? "127.0.0.1:" + std::to_string(port) : host);
     if (!cookie.empty())
         request.set(http::field::cookie, "zol_session=" + cookie);
     if (!origin.empty())
@@ -82,12 +83,13 @@ std::string change_token_in(const std::string& page) {
     return at == std::string::npos ? std::string() : page.substr(at + marker.size(), 64);
 }
 
-int upgrade_status(unsigned short port, const std::string& token, const std::string& origin) {
+int upgrade_status(unsigned short port, const std::string& token, const std::string& origin,
+                   const std::string& host) {
     boost::asio::io_context io;
     tcp::socket socket(io);
     socket.connect(loopback(port));
     http::request<http::empty_body> request{http::verb::get, "/ws", 11};
-    request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+    request.set(http::field::host, host.empty() ? "127.0.0.1:" + std::to_string(port) : host);
     request.set(http::field::connection, "Upgrade");
     request.set(http::field::upgrade, "websocket");
     request.set(http::field::sec_websocket_version, "13");

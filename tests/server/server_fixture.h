@@ -30,16 +30,18 @@ struct Reply {
     std::string token;       // the session cookie's value in it
 };
 
-// One HTTP request on a connection of its own; `cookie` is the session token.
+// One HTTP request on a connection of its own; `cookie` is the session token, `host` the Host
+// header (empty: 127.0.0.1 and the port).
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
                    const std::string& body = "", const std::string& cookie = "",
-                   const std::string& origin = "");
+                   const std::string& origin = "", const std::string& host = "");
 
 // The change token in the page that asks for a new password; empty when there is none.
 std::string change_token_in(const std::string& page);
 
 // The HTTP status the server answers a WebSocket upgrade at /ws with (101 when it opens).
-int upgrade_status(unsigned short port, const std::string& token, const std::string& origin);
+int upgrade_status(unsigned short port, const std::string& token, const std::string& origin,
+                   const std::string& host = "");
 
 // What a terminal page does: one WebSocket at /ws, keys out as binary messages, the screen in.
 class PageSocket {

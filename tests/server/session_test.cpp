@@ -164,6 +164,35 @@ TEST_F(ServerTest, TheUpgradeNeedsTheCookieAndThisServersOrigin) {
     EXPECT_EQ(http_request(port(), "GET", "/teacher/", "").status, 403);
 }
 
+TEST_F(ServerTest, OnlyThisServersNamesAndPagesAreAnswered) {
+    settings_.host_names = {"room12.school"};
+    start();
+    const std::string token = first_sign_in("Pat", "pats own password");
+    const std::string port_text = ":" + std::to_string(port());
+    const std::string own = "room12.school" + port_text;
+    const std::string foreign = "rebound.example" + port_text;
+    // A page whose own name was pointed at this machine: its Host and Origin agree, yet neither
+    // is a name of this server.
+    EXPECT_EQ(http_request(port(), "GET", "/", "", "", "", foreign).status, 421);
+    EXPECT_EQ(http_request(port(), "POST", "/login", "name=Pat&password=pats+own+password", "",
+                           "http://" + foreign, foreign)
+                  .status,
+              421);
+    EXPECT_EQ(upgrade_status(port(), token, "http://" + foreign, foreign), 421);
+    // A configured name works for pages, sign-in and the session.
+    EXPECT_EQ(http_request(port(), "GET", "/", "", "", "", own).status, 200);
+    const Reply signed_in = http_request(
+        port(), "POST", "/login", "name=Pat&password=pats+own+password", "", "http://" + own, own);
+    EXPECT_EQ(signed_in.status, 303);
+    EXPECT_EQ(upgrade_status(port(), signed_in.token, "http://" + own, own), 101);
+    // Our own name with another site's page as the Origin.
+    EXPECT_EQ(upgrade_status(port(), signed_in.token, "http://" + foreign, own), 403);
+    EXPECT_EQ(http_request(port(), "POST", "/login", "name=Pat&password=pats+own+password", "",
+                           "http://" + foreign, own)
+                  .status,
+              403);
+}
+
 TEST_F(ServerTest, MessagesPastTheirLimitsAreRefused) {
     start();
     const std::string token = first_sign_in("Pat", "pats own password");

@@ -21,14 +21,18 @@ TEST(Settings, DefaultsListenOnLoopbackOnly) {
 TEST(Settings, TheCommandLineWinsOverTheConfigFileWhereverItStands) {
     ScratchFolder folder;
     write_file("server.conf",
-               "# a school's settings\n\nlisten = 0.0.0.0:9000\n grace = 30 \nmax-sessions=40\n");
-    const Command command = parse_command_line(
-        {"--listen", "[::1]:8443", "--config", "server.conf", "--data", "/srv/z"});
+               "# a school's settings\n\nlisten = 0.0.0.0:9000\n grace = 30 \nmax-sessions=40\n"
+               "host = room12.school\n");
+    const Command command = parse_command_line({"--listen", "[::1]:8443", "--config",
+                                                "server.conf", "--data", "/srv/z", "--host",
+                                                "zol.school:443"});
     EXPECT_EQ(command.settings.address, "::1");
     EXPECT_EQ(command.settings.port, 8443);
     EXPECT_EQ(command.settings.grace, std::chrono::seconds(30));
     EXPECT_EQ(command.settings.max_sessions, 40u);
     EXPECT_EQ(command.settings.data_folder, "/srv/z");
+    EXPECT_EQ(command.settings.host_names,
+              (std::vector<std::string>{"room12.school", "zol.school:443"}));
 }
 
 TEST(Settings, ClassCommandsTakeTheRestOfTheLine) {
@@ -53,6 +57,8 @@ TEST(Settings, RefusesWhatCannotBeMeant) {
         {"--launcher", "zolmath"},
         {"--grace"},
         {"--colour", "blue"},
+        {"--host", "https://room12.school"},
+        {"--host", "room12.school/"},
         {"stray"},
         {"--config", "missing.conf"},
     };

@@ -48,35 +48,75 @@ TEST(Cookie, FindsTheNamedCookieOnly) {
         EXPECT_EQ(find_cookie(c.header, "zol_session"), c.value) << c.header;
 }
 
-TEST(Origin, AcceptsOnlyThisServerOrANamedProxy) {
+TEST(Origin, HostsAreTheListenAddressLoopbackAndTheConfiguredNames) {
     const std::vector<std::string> proxy = {"https://maths.school.example"};
+    const auto names =
+        own_host_names("10.0.0.5", 8080, {"Room12.school", "zol.school:9000"}, proxy, false);
+    struct Case {
+        const char* host;
+        bool allowed;
+    } cases[] = {
+        {"10.0.0.5:8080", true},
+        {"localhost:8080", true},
+        {"127.0.0.1:8080", true},
+        {"[::1]:8080", true},
+        {"ROOM12.school:8080", true},
+        {"room12.school", true},  // a proxy or port 80 in front
+        {"room12.school:80", true},
+        {"zol.school:9000", true},
+        {"maths.school.example", true},
+        // Another name pointed at this address, another port, nothing or junk.
+        {"evil.example:8080", false},
+        {"10.0.0.5", false},
+        {"127.0.0.1:8081", false},
+        {"zol.school:8080", false},
+        {"zol.school", false},
+        {"", false},
+        {":8080", false},
+        {"room12.school/x", false},
+        {"user@room12.school", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host_allowed(c.host, names, false), c.allowed) << c.host;
+    // A wildcard address is no name; IPv6 listen addresses are bracketed.
+    EXPECT_FALSE(
+        host_allowed("0.0.0.0:8080", own_host_names("0.0.0.0", 8080, {}, {}, false), false));
+    EXPECT_TRUE(
+        host_allowed("[fd00::5]:8443", own_host_names("fd00::5", 8443, {}, {}, true), true));
+    EXPECT_TRUE(host_allowed("school", own_host_names("::", 443, {"school:443"}, {}, true), true));
+}
+
+TEST(Origin, AcceptsOnlyThisServersNamesOrANamedProxy) {
+    const std::vector<std::string> proxy = {"https://maths.school.example"};
+    const auto plain = own_host_names("127.0.0.1", 8080, {"room12.school"}, proxy, false);
+    const auto encrypted = own_host_names("127.0.0.1", 443, {"room12.school"}, proxy, true);
     struct Case {
         const char* origin;
-        const char* host;
         bool tls;
         bool allowed;
     } cases[] = {
-        {"http://127.0.0.1:8080", "127.0.0.1:8080", false, true},
-        {"HTTP://LocalHost:8080", "localhost:8080", false, true},
-        {"http://school", "school:80", false, true},
-        {"https://school:443", "school", true, true},
-        {"http://[::1]:8080", "[::1]:8080", false, true},
-        {"https://maths.school.example", "10.0.0.5:8443", true, true},
-        // Another page, another port, another scheme, nothing or junk.
-        {"http://evil.example", "127.0.0.1:8080", false, false},
-        {"http://127.0.0.1:8081", "127.0.0.1:8080", false, false},
-        {"https://127.0.0.1:8080", "127.0.0.1:8080", false, false},
-        {"http://127.0.0.1:8080", "127.0.0.1:8080", true, false},
-        {"null", "127.0.0.1:8080", false, false},
-        {"", "127.0.0.1:8080", false, false},
-        {"http://", "", false, false},
-        {"http://a b", "a b", false, false},
-        {"http://127.0.0.1:8080/path", "127.0.0.1:8080/path", false, false},
-        {"http://user@127.0.0.1:8080", "user@127.0.0.1:8080", false, false},
+        {"http://127.0.0.1:8080", false, true},
+        {"HTTP://LocalHost:8080", false, true},
+        {"http://[::1]:8080", false, true},
+        {"http://room12.school:8080", false, true},
+        {"https://room12.school", true, true},
+        {"https://room12.school:443", true, true},
+        {"https://maths.school.example", false, true},
+        // A page whose name was pointed at this machine, another port, another scheme, junk.
+        {"http://evil.example:8080", false, false},
+        {"http://127.0.0.1:8081", false, false},
+        {"https://127.0.0.1:8080", false, false},
+        {"http://room12.school", true, false},
+        {"null", false, false},
+        {"", false, false},
+        {"http://", false, false},
+        {"http://a b", false, false},
+        {"http://127.0.0.1:8080/path", false, false},
+        {"http://user@127.0.0.1:8080", false, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(origin_allowed(c.origin, c.host, c.tls, proxy), c.allowed)
-            << c.origin << " for " << c.host;
+        EXPECT_EQ(origin_allowed(c.origin, c.tls ? encrypted : plain, c.tls, proxy), c.allowed)
+            << c.origin;
 }
 
 TEST(ControlMessage, KnowsRepaintAndPingAndIgnoresTheRest) {
