@@ -13,12 +13,8 @@ class TeacherPages : public ServerTest {
   protected:
     // The teacher's first sign-in with a fresh one-time password; the session token.
     std::string teacher_token() {
-        const std::string one_time = class_command({"teacher-password"});
-        const Reply reply = http_request(port(), "POST", "/login",
-                                         "name=teacher&password=" + one_time +
-                                             "&new_password=teachpass1&repeat_password=teachpass1",
-                                         "", origin());
-        EXPECT_EQ(reply.status, 303) << reply.body;
+        const Reply reply =
+            choose_password("teacher", class_command({"teacher-password"}), "teachpass1");
         EXPECT_EQ(reply.location, "/teacher/");
         return reply.token;
     }
