@@ -2,6 +2,9 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/vpc.h"
 
@@ -13,10 +16,21 @@ int run_child(const char* path, const char* const* argv, int hold_status) {
     Backend& display = backend();
     show_screen();
     display.suspend();
+    // The same environment, the hold status told to the child in place of any earlier one.
+    const std::string prefix = std::string(child_hold_variable) + "=";
+    const std::string hold = prefix + std::to_string(hold_status & 0xFF);
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, prefix.c_str(), prefix.size()) != 0) {
+            environment.push_back(*variable);
+        }
+    }
+    environment.push_back(const_cast<char*>(hold.c_str()));
+    environment.push_back(nullptr);
     pid_t child = 0;
-    // The program is started directly: no shell, no search of the PATH, the same environment.
-    const int error =
-        posix_spawn(&child, path, nullptr, nullptr, const_cast<char* const*>(argv), environ);
+    // The program is started directly: no shell, no search of the PATH.
+    const int error = posix_spawn(&child, path, nullptr, nullptr, const_cast<char* const*>(argv),
+                                  environment.data());
     if (error == 0) {
         int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -16,6 +16,7 @@
 #include "platform/screen_dump.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminfo.h"
+#include "platform/vpc.h"
 
 namespace vpc {
 
@@ -185,13 +186,23 @@ void TerminalBackend::resume(const Machine& machine) {
     present(machine);
 }
 
+namespace {
+
+// A child's parent redraws the terminal after it, so only a screen the parent holds is left.
+bool screen_left_behind(int status) {
+    const char* hold = std::getenv(child_hold_variable);
+    return hold == nullptr || std::atoi(hold) == (status & 0xFF);
+}
+
+}  // namespace
+
 void TerminalBackend::exit_program(const Machine& machine, int status) {
     present(machine);
     const bool had_terminal = active_ && !terminal_signals::hangup_requested && !interrupted_;
     const int rows = rows_;
     const int columns = columns_;
     give_back_terminal();
-    if (had_terminal) {
+    if (had_terminal && screen_left_behind(status)) {
         // A program ending in mode 4 (a fatal error while a picture is shown) has its last
         // lines only as the teletype's text over the picture.
         send(machine.mode == 4

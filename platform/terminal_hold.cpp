@@ -15,6 +15,8 @@ namespace {
 // How often the wait looks at the hang-up flag; the signal also cuts a poll short.
 constexpr int hangup_check_ms = 200;
 
+constexpr const char* clear_normal_screen = "\x1b[0m\x1b[H\x1b[2J";
+
 bool byte_within(int timeout_ms) {
     pollfd input = {STDIN_FILENO, POLLIN, 0};
     return poll(&input, 1, timeout_ms) > 0 && (input.revents & POLLIN) != 0;
@@ -57,6 +59,8 @@ void TerminalBackend::hold_child_screen() {
         }
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    // The lines were read: the normal screen is left clean for whatever follows the program.
+    send(clear_normal_screen);
 }
 
 }  // namespace vpc

@@ -84,4 +84,8 @@ void set_hangup_handler(HangupHandler handler);
 // last words are read.
 int run_child(const char* path, const char* const* argv, int hold_status);
 
+// Set in a child's environment to the hold status: the parent takes the terminal back when the
+// child ends, so the child paints its last screen on the normal screen only for that status.
+inline constexpr const char* child_hold_variable = "ZOL_HOLD_STATUS";
+
 }  // namespace vpc

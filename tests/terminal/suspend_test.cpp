@@ -88,6 +88,44 @@ TEST(Suspend, OnlyTheMenusChildAnswersCtrlZ) {
     EXPECT_TRUE(tmux.wait_for("QUESTION:  01")) << tmux.screen(false);
 }
 
+// Ctrl-C at the menu after a child ended leaves the shell's screen without the child's last frame:
+// neither a screen it left by Esc nor the fatal-error lines the menu held until a key.
+TEST(Suspend, TheMenusEndLeavesNoChildsScreenBehind) {
+    struct Case {
+        const char* name;
+        bool without_bank;  // Test Mode then ends through its fatal error at the first question
+        const char* child_text;
+    };
+    for (const Case& c : {Case{"esc", false, "QUESTION:  01"}, Case{"fatal", true, "READ_FILE"}}) {
+        SCOPED_TRACE(c.name);
+        suite::TemporaryFolder folder{"zol-menu-end"};
+        suite::fill_folder(folder.path());
+        if (c.without_bank) {
+            for (const char* bank : suite::bank_names)
+                fs::remove(folder.path() / bank);
+        }
+        fs::create_symlink(ZL2_M, folder.path() / "zl2_m");
+        Tmux tmux(shell_in(folder.path()));
+        ASSERT_TRUE(tmux.wait_for("ready$")) << tmux.screen(false);
+        tmux.keys(std::string("'ZOL_GRAPHICS=none ") + MENU + "' Enter");
+        ASSERT_TRUE(tmux.wait_for("<SPACE BAR>")) << tmux.screen(false);
+        tmux.keys("Space");
+        ASSERT_TRUE(tmux.wait_for("ZOL MATH MENU")) << tmux.screen(false);
+        tmux.keys("b");
+        settled_with(tmux, "ZOL MATH  -  TEST MODE");
+        tmux.keys("Space");
+        ASSERT_TRUE(tmux.wait_for(c.child_text)) << tmux.screen(false);
+        // Esc ends the run; after the fatal error, the key that says it was read.
+        tmux.keys(c.without_bank ? "x" : "Escape");
+        settled_with(tmux, "ZOL MATH MENU");
+        tmux.keys("C-c");
+        settled_with(tmux, "ready$");
+        EXPECT_EQ(tmux.query("#{alternate_on}"), "0\n");
+        const std::string after = tmux.screen(false);
+        EXPECT_EQ(after.find(c.child_text), std::string::npos) << after;
+    }
+}
+
 // A score file without its two time lines, which may differ by a second between two runs.
 std::string without_times(const std::string& file) {
     const std::size_t first_time = file.find("\r\n") + 2;
