@@ -27,11 +27,14 @@ const char* printer_path() {
     return path != nullptr && path[0] != '\0' ? path : nullptr;
 }
 
+// A report file made here holds the student's name, so it is the user's alone.
+constexpr mode_t new_report_mode = 0600;
+
 // Opened without blocking, so a FIFO that nobody reads reads as not selected instead of
 // hanging the program; the descriptor blocks again for writing.
 int open_for_appending(const char* path) {
-    const int fd =
-        open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+                        new_report_mode);
     if (fd >= 0) {
         const int flags = fcntl(fd, F_GETFL);
         if (flags >= 0) {

@@ -40,6 +40,27 @@ TEST_F(PrinterPort, AFileIsReadyAndTakesTheReportAppended) {
     EXPECT_EQ(read_whole_file(path), std::string("first\nline\nwith \0 byte\n", 23));
 }
 
+// The report holds the student's name: a file made for it is the user's alone, while a file or
+// device that was there keeps its own permissions.
+TEST_F(PrinterPort, AReportFileItMakesIsTheUsersAloneAndAnOldOneKeepsItsMode) {
+    const mode_t saved_umask = umask(022);
+    write_file("shared.txt", "");
+    chmod("shared.txt", 0664);
+    for (const char* path : {"new_report.txt", "shared.txt"}) {
+        ScopedSetting printer("ZOL_PRINTER", path);
+        EXPECT_TRUE(vpc::printer_port_write("Robin\n")) << path;
+    }
+    umask(saved_umask);
+    const auto mode = [](const char* path) {
+        struct stat info {};
+        EXPECT_EQ(stat(path, &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode("new_report.txt"), 0600u);
+    EXPECT_EQ(mode("shared.txt"), 0664u);
+    EXPECT_EQ(read_whole_file("new_report.txt"), "Robin\n");
+}
+
 TEST_F(PrinterPort, APathThatCannotBeOpenedForAppendingIsNotSelected) {
     std::filesystem::create_directory("a_folder");
     write_file("read_only.txt", "kept");
