@@ -3,6 +3,8 @@
 #include <climits>
 #include <cwchar>
 
+#include "platform/cp437.h"
+
 namespace vpc {
 
 namespace {
@@ -83,24 +85,6 @@ char plain_letter(char32_t glyph) {
 
 bool is_line(char32_t glyph) {
     return glyph >= U'\u2500' && glyph <= U'\u257F';
-}
-
-void append_utf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
 }
 
 }  // namespace
