@@ -47,17 +47,35 @@ constexpr char32_t braille_blank = U'\u2800';
 // Braille dot bits by (column, row) inside the 2 x 4 pattern.
 constexpr std::uint8_t braille_bit[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
 
-// The colour numbers found in a rectangle of pixels, counted.
+// A cell is one byte of each of its eight scan lines: four pixels across, two for each braille
+// dot column (the byte's high and low halves).
+static_assert(cell_pixels_wide == 4 && cell_pixels_high == 8);
+constexpr std::uint8_t left_pixels = 0xF0;
+constexpr std::uint8_t right_pixels = 0x0F;
+
+std::uint8_t cell_line(const std::uint8_t* cga, int row, int column, int line) {
+    return cga[cga_offset(column * cell_pixels_wide, row * cell_pixels_high + line)];
+}
+
+// How many of a byte's four pixels have each colour, one count in each of its four bytes.
+constexpr std::array<std::uint32_t, 256> colour_counts = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        for (std::size_t shift = 0; shift < 8; shift += 2)
+            table[byte] += 1U << (8 * ((byte >> shift) & 3));
+    }
+    return table;
+}();
+
+// The colour numbers found in a cell's pixels, counted.
 struct ColourCount {
     int count[4] = {};
 
-    void add(const std::uint8_t* cga, int left, int top, int width, int height) {
-        for (int y = top; y < top + height; ++y) {
-            for (int x = left; x < left + width; ++x)
-                ++count[cga_get_pixel(cga, x, y)];
-        }
+    // The counts of one cell's lines, added in the table's form (at most 32 fit each byte).
+    explicit ColourCount(std::uint32_t packed) {
+        for (int c = 0; c < 4; ++c)
+            count[c] = static_cast<int>((packed >> (8 * c)) & 0xFF);
     }
-    bool lit() const { return count[1] + count[2] + count[3] > 0; }
     // The picture colour (1-3) most of the lit pixels have; 1 when none is lit.
     int main_colour() const {
         int best = 1;
@@ -71,18 +89,18 @@ struct ColourCount {
 
 SymbolCell braille_cell(const std::uint8_t* cga, int row, int column,
                         const std::array<int, 4>& colours) {
-    ColourCount all;
+    std::uint32_t packed = 0;
     std::uint8_t bits = 0;
-    for (int dy = 0; dy < 4; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-            ColourCount dot;
-            dot.add(cga, column * cell_pixels_wide + dx * 2, row * cell_pixels_high + dy * 2, 2, 2);
-            if (dot.lit())
-                bits |= braille_bit[dx][dy];
-            for (int c = 0; c < 4; ++c)
-                all.count[c] += dot.count[c];
-        }
+    for (int line = 0; line < cell_pixels_high; ++line) {
+        const std::uint8_t pixels = cell_line(cga, row, column, line);
+        packed += colour_counts[pixels];
+        const int dot_row = line / 2;
+        if ((pixels & left_pixels) != 0)
+            bits |= braille_bit[0][dot_row];
+        if ((pixels & right_pixels) != 0)
+            bits |= braille_bit[1][dot_row];
     }
+    const ColourCount all(packed);
     const int main = all.main_colour();
     SymbolCell cell{U' ', colours[static_cast<std::size_t>(main)], colours[0]};
     if (all.count[main] == cell_pixels_wide * cell_pixels_high) {
@@ -98,20 +116,22 @@ SymbolCell braille_cell(const std::uint8_t* cga, int row, int column,
 SymbolCell half_block_cell(const std::uint8_t* cga, int row, int column,
                            const std::array<int, 4>& colours) {
     constexpr int half = cell_pixels_high / 2;
-    ColourCount top;
-    ColourCount bottom;
-    top.add(cga, column * cell_pixels_wide, row * cell_pixels_high, cell_pixels_wide, half);
-    bottom.add(cga, column * cell_pixels_wide, row * cell_pixels_high + half, cell_pixels_wide,
-               half);
-    ColourCount all;
-    for (int c = 0; c < 4; ++c)
-        all.count[c] = top.count[c] + bottom.count[c];
+    std::uint32_t packed = 0;
+    bool top_lit = false;
+    bool bottom_lit = false;
+    for (int line = 0; line < cell_pixels_high; ++line) {
+        const std::uint8_t pixels = cell_line(cga, row, column, line);
+        packed += colour_counts[pixels];
+        if (pixels != 0)
+            (line < half ? top_lit : bottom_lit) = true;
+    }
+    const ColourCount all(packed);
     SymbolCell cell{U' ', colours[static_cast<std::size_t>(all.main_colour())], colours[0]};
-    if (top.lit() && bottom.lit()) {
+    if (top_lit && bottom_lit) {
         cell.glyph = full_block;
-    } else if (top.lit()) {
+    } else if (top_lit) {
         cell.glyph = upper_half_block;
-    } else if (bottom.lit()) {
+    } else if (bottom_lit) {
         cell.glyph = lower_half_block;
     }
     return cell;
