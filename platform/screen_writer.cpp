@@ -1,24 +1,12 @@
 #include "platform/screen_writer.h"
 
-#include <term.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
-
-#undef columns
-#undef lines
 
 namespace vpc {
 
 namespace {
-
-std::string filled(const std::string& text, int first) {
-    return fill_capability(text, first);
-}
-
-std::string filled(const std::string& text, int first, int second) {
-    return fill_capability(text, first, second);
-}
 
 // The foreground an erase leaves: light grey, as every cell after a reset.
 constexpr int default_foreground = 7;
@@ -28,22 +16,8 @@ constexpr int most_single_steps = 4;
 
 }  // namespace
 
-std::string fill_capability(const std::string& text, int first) {
-    if (text.empty())
-        return {};
-    const char* result = tiparm(text.c_str(), first);
-    return result == nullptr ? std::string() : std::string(result);
-}
-
-std::string fill_capability(const std::string& text, int first, int second) {
-    if (text.empty())
-        return {};
-    const char* result = tiparm(text.c_str(), first, second);
-    return result == nullptr ? std::string() : std::string(result);
-}
-
 bool ScreenWriter::Shown::operator==(const Shown& other) const {
-    return bytes == other.bytes && line_drawing == other.line_drawing &&
+    return size == other.size && bytes == other.bytes && line_drawing == other.line_drawing &&
            look.foreground == other.look.foreground && look.background == other.look.background &&
            look.bold == other.look.bold && look.blink == other.look.blink &&
            look.underline == other.look.underline && look.reverse == other.look.reverse;
@@ -61,6 +35,7 @@ void ScreenWriter::forget() {
     for (Shown& cell : shown_) {
         cell.known = false;
     }
+    last_known_ = false;
     look_known_ = false;
     row_ = -1;
     column_ = -1;
@@ -73,24 +48,53 @@ void ScreenWriter::forget_cursor() {
     column_ = -1;
 }
 
+// A screen holds few different cells (its text's letters in a few colours), so how each looks
+// is worked out once and then found again by the cell.
+const ScreenWriter::Shown& ScreenWriter::shown_for(const ScreenCell& cell) const {
+    const std::uint32_t mixed =
+        (static_cast<std::uint32_t>(cell.glyph) * 31U + cell.attribute) * 2654435761U;
+    RecentCell& slot = recent_cells_[mixed >> (32 - recent_cell_bits)];
+    if (!slot.filled || !(slot.cell == cell)) {
+        slot.cell = cell;
+        slot.shown = work_out(cell);
+        slot.filled = true;
+    }
+    return slot.shown;
+}
+
 // A blank shows its background and foreground (the colour a cursor over it takes); its bold
 // and blinking cannot be seen, so they are left as they are, as is the line-drawing set.
-ScreenWriter::Shown ScreenWriter::shown_for(const ScreenCell& cell) const {
+ScreenWriter::Shown ScreenWriter::work_out(const ScreenCell& cell) const {
     Shown out;
     out.look = terminal_look(cell.attribute, colour_, sixteen_);
     const Glyph glyph = encoder_.encode(out.look.invisible ? U' ' : cell.glyph);
-    out.bytes = glyph.bytes;
+    out.size = static_cast<std::uint8_t>(std::min(glyph.bytes.size(), out.bytes.size()));
+    std::copy_n(glyph.bytes.begin(), out.size, out.bytes.begin());
     out.line_drawing = glyph.line_drawing;
     out.one_cell = glyph.one_cell;
     out.known = true;
     out.look.invisible = false;
-    if (out.bytes == " " && !out.look.underline && !out.look.reverse) {
+    if (out.text() == " " && !out.look.underline && !out.look.reverse) {
         out.blank = true;
         out.look.bold = false;
         out.look.blink = false;
         out.line_drawing = false;
     }
     return out;
+}
+
+// A colour's string is filled in once: terminals choose among their colour sequences with
+// conditions, which only the terminfo library's slower interpreter fills in.
+std::string ScreenWriter::colour_bytes(const std::string& capability, ColourStrings& known,
+                                       int colour) const {
+    if (colour < 0 || static_cast<std::size_t>(colour) >= known.size()) {
+        return fill_capability(capability, colour);
+    }
+    auto& entry = known[static_cast<std::size_t>(colour)];
+    if (!entry) {
+        entry = fill_capability(capability, colour);
+    }
+    return *entry;
 }
 
 // Brings `now` (and the line-drawing state) to what the cell needs, giving the bytes for it.
@@ -125,9 +129,9 @@ std::string ScreenWriter::transition(const Shown& cell, TerminalLook& now, bool&
     now.reverse = want.reverse;
     if (colour_) {
         if (want.foreground != now.foreground)
-            out += filled(strings_.setaf, want.foreground);
+            out += colour_bytes(strings_.setaf, foregrounds_, want.foreground);
         if (want.background != now.background)
-            out += filled(strings_.setab, want.background);
+            out += colour_bytes(strings_.setab, backgrounds_, want.background);
         now.foreground = want.foreground;
         now.background = want.background;
     }
@@ -155,7 +159,7 @@ std::string ScreenWriter::movement(int row, int column) const {
     if (row_ == row && column_ == column) {
         return {};
     }
-    std::string best = filled(strings_.cup, row, column);
+    std::string best = fill_capability(strings_.cup, row, column);
     if (row_ < 0) {
         return best;
     }
@@ -165,10 +169,10 @@ std::string ScreenWriter::movement(int row, int column) const {
         }
     };
     if (row_ == row) {
-        consider(filled(strings_.hpa, column));
+        consider(fill_capability(strings_.hpa, column));
         const int steps = column - column_;
         const int distance = std::abs(steps);
-        consider(filled(steps < 0 ? strings_.cub : strings_.cuf, distance));
+        consider(fill_capability(steps < 0 ? strings_.cub : strings_.cuf, distance));
         const std::string& one = steps < 0 ? strings_.cub1 : strings_.cuf1;
         if (!one.empty() && distance <= most_single_steps) {
             std::string repeated;
@@ -181,7 +185,7 @@ std::string ScreenWriter::movement(int row, int column) const {
             consider(strings_.cr);
         }
     } else if (column_ == column) {
-        consider(filled(strings_.vpa, row));
+        consider(fill_capability(strings_.vpa, row));
     }
     return best;
 }
@@ -195,7 +199,7 @@ void ScreenWriter::move_to(std::string& out, int row, int column) {
 void ScreenWriter::put(std::string& out, int row, int column, const Shown& cell) {
     move_to(out, row, column);
     set_look(out, cell);
-    out += cell.bytes;
+    out += cell.text();
     shown_[static_cast<std::size_t>(row * screen_columns + column)] = cell;
     // After the last column the cursor waits to wrap, which terminals treat differently.
     if (!cell.one_cell || column + 1 >= screen_columns) {
@@ -216,16 +220,18 @@ std::string ScreenWriter::clear(int background) {
     }
     if (colour_) {
         look_.background = pc_to_ansi_colour(background & 0x07);
-        out += filled(strings_.setab, look_.background);
+        out += colour_bytes(strings_.setab, backgrounds_, look_.background);
     }
     out += strings_.clear;
     for (Shown& cell : shown_) {
         cell.known = false;
     }
+    last_known_ = false;
     // Only a terminal that erases with the colour in force leaves blanks of that colour.
     if (!strings_.clear.empty() && (strings_.bce || !colour_)) {
         Shown blank;
-        blank.bytes = " ";
+        blank.bytes[0] = ' ';
+        blank.size = 1;
         blank.blank = true;
         blank.known = true;
         blank.look.foreground = colour_ ? default_foreground : -1;
@@ -244,13 +250,20 @@ std::string ScreenWriter::update(const Screen& screen, CursorShape cursor, int c
     if (needs_clear_) {
         out += clear(0);
     }
-    std::array<Shown, screen_columns> wanted;
+    Row wanted;
     for (int row = 0; row < screen_rows; ++row) {
         const std::size_t start = static_cast<std::size_t>(row * screen_columns);
+        // A row whose cells are those of the last screen is on the terminal already.
+        const auto row_cells = screen.begin() + static_cast<std::ptrdiff_t>(start);
+        if (last_known_ && std::equal(row_cells, row_cells + screen_columns,
+                                      last_screen_.begin() + static_cast<std::ptrdiff_t>(start))) {
+            continue;
+        }
         for (int column = 0; column < screen_columns; ++column) {
             wanted[static_cast<std::size_t>(column)] =
                 shown_for(screen[start + static_cast<std::size_t>(column)]);
         }
+        const auto runs = blank_runs(row, wanted);
         for (int column = 0; column < screen_columns; ++column) {
             const Shown& want = wanted[static_cast<std::size_t>(column)];
             const Shown& now = shown_[start + static_cast<std::size_t>(column)];
@@ -263,7 +276,7 @@ std::string ScreenWriter::update(const Screen& screen, CursorShape cursor, int c
                 shown_[start + static_cast<std::size_t>(column)] = want;
                 continue;
             }
-            if (erase_rest(out, row, column, wanted)) {
+            if (erase_rest(out, row, column, wanted, runs[static_cast<std::size_t>(column)])) {
                 break;
             }
             // Cells between the cursor and this one that are already right may be cheaper to
@@ -276,7 +289,7 @@ std::string ScreenWriter::update(const Screen& screen, CursorShape cursor, int c
                         again.clear();
                         break;
                     }
-                    again += between.bytes;
+                    again += between.text();
                 }
                 if (!again.empty() && again.size() < movement(row, column).size()) {
                     out += again;
@@ -286,6 +299,8 @@ std::string ScreenWriter::update(const Screen& screen, CursorShape cursor, int c
             put(out, row, column, want);
         }
     }
+    last_screen_ = screen;
+    last_known_ = true;
     out += cursor_bytes(cursor);
     if (cursor != CursorShape::hidden) {
         move_to(out, cursor_row, cursor_column);
@@ -293,38 +308,48 @@ std::string ScreenWriter::update(const Screen& screen, CursorShape cursor, int c
     return out;
 }
 
+std::array<ScreenWriter::BlankRun, screen_columns> ScreenWriter::blank_runs(
+    int row, const Row& wanted) const {
+    std::array<BlankRun, screen_columns> runs{};
+    const std::size_t start = static_cast<std::size_t>(row * screen_columns);
+    for (int k = screen_columns - 1; k >= 0; --k) {
+        const auto at = static_cast<std::size_t>(k);
+        const Shown& want = wanted[at];
+        const bool same_as_next =
+            k == screen_columns - 1 ||
+            (runs[at + 1].to_end && want.look.background == wanted[at + 1].look.background &&
+             want.look.foreground == wanted[at + 1].look.foreground);
+        if (!want.blank || !same_as_next) {
+            continue;
+        }
+        const Shown& now = shown_[start + at];
+        runs[at].to_end = true;
+        runs[at].differing = (k == screen_columns - 1 ? 0 : runs[at + 1].differing) +
+                             (now.known && now == want ? 0 : 1);
+    }
+    return runs;
+}
+
 // Erases from this cell to the end of the row when all of that is blank on one background and
 // an erase costs less than writing the cells that differ.
-bool ScreenWriter::erase_rest(std::string& out, int row, int column,
-                              const std::array<Shown, screen_columns>& wanted) {
+bool ScreenWriter::erase_rest(std::string& out, int row, int column, const Row& wanted,
+                              const BlankRun& run) {
     if (strings_.el.empty() || (colour_ && !strings_.bce)) {
         return false;
     }
     // An erased cell takes the terminal's default foreground.
     const Shown& first = wanted[static_cast<std::size_t>(column)];
-    if (!first.blank || (colour_ && first.look.foreground != default_foreground)) {
+    if (!run.to_end || (colour_ && first.look.foreground != default_foreground)) {
         return false;
     }
-    const std::size_t start = static_cast<std::size_t>(row * screen_columns);
-    int differing = 0;
-    for (int k = column; k < screen_columns; ++k) {
-        const Shown& want = wanted[static_cast<std::size_t>(k)];
-        if (!want.blank || want.look.background != first.look.background ||
-            want.look.foreground != first.look.foreground) {
-            return false;
-        }
-        const Shown& now = shown_[start + static_cast<std::size_t>(k)];
-        if (!(now.known && now == want)) {
-            ++differing;
-        }
-    }
     const std::size_t cost = strings_.el.size() + look_change(first).size();
-    if (static_cast<std::size_t>(differing) <= cost) {
+    if (static_cast<std::size_t>(run.differing) <= cost) {
         return false;
     }
     move_to(out, row, column);
     set_look(out, first);
     out += strings_.el;
+    const std::size_t start = static_cast<std::size_t>(row * screen_columns);
     for (int k = column; k < screen_columns; ++k) {
         shown_[start + static_cast<std::size_t>(k)] = first;
     }
@@ -343,7 +368,7 @@ std::string ScreenWriter::cursor_bytes(CursorShape cursor) {
     // DECSCUSR: 3 is a blinking underline, 1 a blinking block, as the PC's cursor blinks.
     std::string out = strings_.cnorm;
     if (!strings_.cursor_shape.empty()) {
-        out += filled(strings_.cursor_shape, cursor == CursorShape::underline ? 3 : 1);
+        out += fill_capability(strings_.cursor_shape, cursor == CursorShape::underline ? 3 : 1);
         shape_set_ = true;
     }
     return out;

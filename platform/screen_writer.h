@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/capability.h"
 #include "platform/colours.h"
 #include "platform/glyphs.h"
 
@@ -24,14 +27,11 @@ struct TerminalStrings {
     bool xenl = false;  // ... but only at the next character
 };
 
-// A terminfo string with its numbers filled in; empty when there is none.
-std::string fill_capability(const std::string& text, int first);
-std::string fill_capability(const std::string& text, int first, int second);
-
 // A screen cell: its glyph and its PC attribute (foreground, background, blink bit).
 struct ScreenCell {
     char32_t glyph = U' ';
     std::uint8_t attribute = 0x07;
+    bool operator==(const ScreenCell&) const = default;
 };
 
 constexpr int screen_rows = 25;
@@ -63,23 +63,44 @@ class ScreenWriter {
   private:
     // A cell as the terminal shows it: blanks differ only in their background.
     struct Shown {
-        std::string bytes;
+        // A glyph's bytes: one UTF-8 character at most, so they are kept in the cell.
+        std::array<char, 4> bytes{};
+        std::uint8_t size = 0;
         TerminalLook look;
         bool line_drawing = false;
         bool one_cell = true;
         bool known = false;
         bool blank = false;
         bool operator==(const Shown& other) const;
+        std::string_view text() const { return {bytes.data(), size}; }
     };
-    Shown shown_for(const ScreenCell& cell) const;
+    // For each cell of a row, whether it and all after it are blanks of one look (which an erase
+    // to the end of the row can draw), and how many of those the terminal does not show yet.
+    struct BlankRun {
+        bool to_end = false;
+        int differing = 0;
+    };
+    using Row = std::array<Shown, screen_columns>;
+    using ColourStrings = std::array<std::optional<std::string>, 256>;
+
+    struct RecentCell {
+        ScreenCell cell;
+        Shown shown;
+        bool filled = false;
+    };
+    static constexpr int recent_cell_bits = 9;
+
+    const Shown& shown_for(const ScreenCell& cell) const;
+    Shown work_out(const ScreenCell& cell) const;
+    std::string colour_bytes(const std::string& capability, ColourStrings& known, int colour) const;
     void move_to(std::string& out, int row, int column);
     std::string movement(int row, int column) const;
     std::string transition(const Shown& cell, TerminalLook& now, bool& known,
                            bool& drawing_lines) const;
     std::string look_change(const Shown& cell) const;
     void set_look(std::string& out, const Shown& cell);
-    bool erase_rest(std::string& out, int row, int column,
-                    const std::array<Shown, screen_columns>& wanted);
+    std::array<BlankRun, screen_columns> blank_runs(int row, const Row& wanted) const;
+    bool erase_rest(std::string& out, int row, int column, const Row& wanted, const BlankRun& run);
     void put(std::string& out, int row, int column, const Shown& cell);
     std::string cursor_bytes(CursorShape cursor);
 
@@ -87,7 +108,13 @@ class ScreenWriter {
     bool colour_;
     bool sixteen_;
     GlyphEncoder encoder_;
+    mutable std::array<RecentCell, 1U << recent_cell_bits> recent_cells_{};
+    mutable ColourStrings foregrounds_;
+    mutable ColourStrings backgrounds_;
     std::array<Shown, screen_rows * screen_columns> shown_{};
+    // The screen the last update brought the terminal to, while nothing has changed it since.
+    Screen last_screen_{};
+    bool last_known_ = false;
     // What the terminal is set to; unknown until the writer has set it itself.
     bool look_known_ = false;
     TerminalLook look_;

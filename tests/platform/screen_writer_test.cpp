@@ -13,6 +13,11 @@
 #include "platform/glyphs.h"
 #include "platform/terminfo.h"
 
+// After the suite's headers: the terminfo library's own defines everyday names as macros.
+#include <term.h>
+#undef columns
+#undef lines
+
 namespace {
 
 vpc::TerminalStrings strings_of(const char* term) {
@@ -57,6 +62,41 @@ TEST(ScreenWriter, SendsOnlyWhatChangedAndNothingForTheSameScreen) {
     const std::string again = writer.update(screen, hidden, 0, 0);
     EXPECT_EQ(again.rfind("\x1b(B\x1b[m\x1b[40m\x1b[H\x1b[2J", 0), 0u) << again;
     EXPECT_NE(again.find("[ ]"), std::string::npos);
+
+    // A clear sent beside the update (a picture's background) leaves every cell to be sent again.
+    const std::string cleared = writer.clear(1);
+    EXPECT_NE(cleared.find("\x1b[44m"), std::string::npos) << cleared;
+    EXPECT_NE(writer.update(screen, hidden, 0, 0).find("[ ]"), std::string::npos);
+}
+
+// The writer fills the numbers into cursor moves and colours itself where a terminal's strings
+// only print them; whatever the string, the bytes are those the terminfo library makes.
+TEST(ScreenWriter, FillsInNumbersAsTheTerminfoLibraryDoes) {
+    for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "screen", "linux", "vt100",
+                             "vt220", "vt52", "ansi", "sun", "cons25", "xterm-mono"}) {
+        SCOPED_TRACE(term);
+        const vpc::TerminalStrings strings = strings_of(term);
+        for (const std::string* two : {&strings.cup}) {
+            for (int row = 0; row < 25; ++row) {
+                for (int column = 0; column < 80; ++column) {
+                    const char* expected = tiparm(two->c_str(), row, column);
+                    ASSERT_EQ(vpc::fill_capability(*two, row, column),
+                              expected == nullptr ? "" : expected)
+                        << row << " " << column;
+                }
+            }
+        }
+        for (const std::string* one : {&strings.hpa, &strings.vpa, &strings.cub, &strings.cuf,
+                                       &strings.setaf, &strings.setab, &strings.cursor_shape}) {
+            if (one->empty())
+                continue;
+            for (int number = 0; number < 256; ++number) {
+                const char* expected = tiparm(one->c_str(), number);
+                ASSERT_EQ(vpc::fill_capability(*one, number), expected == nullptr ? "" : expected)
+                    << number;
+            }
+        }
+    }
 }
 
 // The cursor as the BIOS shape says, and the user's own one given back.
