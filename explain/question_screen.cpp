@@ -16,9 +16,9 @@ void write_at(int window, int row, int col, const char* text, int attribute) {
     window_puts(window, text, attribute);
 }
 
-void write_header(const RecordHeader& h) {
+// Beside the student's name on the header's second row: which answers are reviewed.
+void write_review_mode() {
     const ExplainRun& run = explain_run;
-    write_question_header(h, run.scores.student_name);
     write_at(0, 1, 48, "MODE: ", attr::normal);
     write_at(0, 1, 55, mode_blank, attr::cyan);
     write_at(0, 1, 55, mode_names[run.review_mode], attr::cyan);
@@ -53,9 +53,8 @@ int explain_question() {
         return outcome;
     }
 
-    write_header(h);
-    open_question_text(run.walk, h);
-    write_figure_note(h, run.graphs_unavailable);
+    draw_question_screen(run.walk, h, run.scores.student_name, run.graphs_unavailable);
+    write_review_mode();
     window_xy(frame_window, 23, 76);
     const int solution_first = run.walk.record_line + t + 1;
     const int answer = stored_answer(run.scores, h.question_number);

@@ -77,3 +77,10 @@ void write_figure_note(const RecordHeader& header, bool graphs_unavailable) {
         write_at(header.text_lines + 4, 32, " <F9> GRAPH ", attr::light_magenta);
     }
 }
+
+void draw_question_screen(const BankWalk& walk, const RecordHeader& header,
+                          const char* student_name, bool graphs_unavailable) {
+    write_question_header(header, student_name);
+    open_question_text(walk, header);
+    write_figure_note(header, graphs_unavailable);
+}

@@ -25,6 +25,11 @@ void write_bank_lines(const BankWalk& walk, int n, int first, int count, int att
 bool has_figure_note(const RecordHeader& header);
 void write_figure_note(const RecordHeader& header, bool graphs_unavailable);
 
+// The whole question screen of the walk's record, as every question program shows it: the
+// header rows, the text and the figure note.
+void draw_question_screen(const BankWalk& walk, const RecordHeader& header,
+                          const char* student_name, bool graphs_unavailable);
+
 // The insides of the answer brackets on row 21 of window 0: Test Mode's SKIP and five letters,
 // or the tutorial's five letters, seven columns apart.
 constexpr int answer_bracket_row = 21;

@@ -148,9 +148,8 @@ int ask_test_question() {
     write_at(20, 0, letter_lines[letter_set], attr::normal);
     write_at(21, 0, bracket_line, attr::normal);
     window_puts(frame_window, key_line, attr::normal);
-    write_question_header(header, timed_test_run.scores.student_name);
-    open_question_text(timed_test_run.walk, header);
-    write_figure_note(header, timed_test_run.graphs_unavailable);
+    draw_question_screen(timed_test_run.walk, header, timed_test_run.scores.student_name,
+                         timed_test_run.graphs_unavailable);
 
     int result = choose_test_answer(header.graph_number, key_sets[letter_set]);
     if (result == 0) {

@@ -43,10 +43,8 @@ int ask_question() {
     run.solution_shown = false;
 
     draw_answer_area();
-    write_question_header(h, run.scores.student_name);
+    draw_question_screen(run.walk, h, run.scores.student_name, run.graphs_unavailable);
     count_topic(run.topic_seen, h.topic_number);
-    open_question_text(run.walk, h);
-    write_figure_note(h, run.graphs_unavailable);
 
     int answer_code = 0;
     for (;;) {
