@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int rule_length = 75;
-constexpr int last_figure_with_note = 19;
 
 void write_at(int row, int col, const char* text, int attribute) {
     window_xy(frame_window, row, col);

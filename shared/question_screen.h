@@ -21,7 +21,9 @@ void open_question_text(const BankWalk& walk, const RecordHeader& header);
 void write_bank_lines(const BankWalk& walk, int n, int first, int count, int attribute);
 
 // Questions with a figure (graph numbers 1-19): " <F9> GRAPH " under the text, or where the
-// terminal shows no pictures " (SEE MANUAL for GRAPH) ".
+// terminal shows no pictures " (SEE MANUAL for GRAPH) ". The figures after them go with the
+// solutions and get no note.
+constexpr int last_figure_with_note = 19;
 bool has_figure_note(const RecordHeader& header);
 void write_figure_note(const RecordHeader& header, bool graphs_unavailable);
 

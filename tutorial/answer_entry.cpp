@@ -1,3 +1,4 @@
+#include "formats/graph_records.h"
 #include "formats/help_file.h"
 #include "shared/answers.h"
 #include "shared/figure.h"
@@ -44,6 +45,27 @@ int character_of(int key_code) {
     return key_code & 0xFF;
 }
 
+// F1, F8 and F9 do the same in both stages, but F9 shows only the figures the stage has: those
+// with a note while choosing, the solutions' figures too once the answer is in.
+void help_summary_or_figure(int key_code, int graph_number, int last_graph) {
+    switch (key_code) {
+        case key::f1:
+            show_help_page(tutorial_run.help_lines, 1);
+            break;
+        case key::f8:
+            show_topic_summary(summary_on_request);
+            break;
+        case key::f9:
+            if (graph_number >= 1 && graph_number <= last_graph &&
+                !tutorial_run.graphs_unavailable) {
+                show_graph(graph_number);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void draw_answer_area() {
@@ -63,23 +85,10 @@ int choose_answer(int graph_number, const char* keys) {
     const int stored = stored_answer(run.scores, run.header.question_number);
     const int cursor = stored >= 1 && stored <= 5 ? stored - 1 : 0;
     return choose_with_mark(selector, cursor, -99, [&](int key) {
-        switch (key) {
-            case key::f1:
-                show_help_page(run.help_lines, 1);
-                break;
-            case key::f2:
-                return 99;
-            case key::f8:
-                show_topic_summary(summary_on_request);
-                break;
-            case key::f9:
-                if (has_figure_note(run.header) && !run.graphs_unavailable) {
-                    show_graph(graph_number);
-                }
-                break;
-            default:
-                break;
+        if (key == key::f2) {
+            return 99;
         }
+        help_summary_or_figure(key, graph_number, last_figure_with_note);
         return keep_choosing;
     });
 }
@@ -100,28 +109,15 @@ int review_answer(int solution_lines, int my_answer, int correct_answer, int gra
         if (c == ch::space) {
             return ch::space;
         }
-        switch (key_code) {
-            case key::f1:
-                show_help_page(run.help_lines, 1);
-                break;
-            case key::f5:
-                if (run.solution_shown) {
-                    close_window(solution_window, 1);
-                } else {
-                    show_solution(solution_lines, my_answer, correct_answer);
-                }
-                run.solution_shown = !run.solution_shown;
-                break;
-            case key::f8:
-                show_topic_summary(summary_on_request);
-                break;
-            case key::f9:
-                if (graph_number >= 1 && graph_number <= 24 && !run.graphs_unavailable) {
-                    show_graph(graph_number);
-                }
-                break;
-            default:
-                break;
+        if (key_code == key::f5) {
+            if (run.solution_shown) {
+                close_window(solution_window, 1);
+            } else {
+                show_solution(solution_lines, my_answer, correct_answer);
+            }
+            run.solution_shown = !run.solution_shown;
+            continue;
         }
+        help_summary_or_figure(key_code, graph_number, last_graph_number);
     }
 }
