@@ -28,6 +28,10 @@ void show_logo_picture(const std::uint8_t* picture) {
     std::memcpy(vpc::video_segment(vpc::colour_segment), picture, logo_bytes);
     vpc::bios_set_cursor(24, 0);
     vpc::dos_write("\n");
+    // Named where the scroll has left it, for displays that show the picture in characters.
+    for (const LogoLettering& lettering : logo_lettering) {
+        vpc::label_picture(lettering.x, lettering.y, lettering.colour, lettering.text);
+    }
 
     // Until the calendar second has moved on by more than five: between five and six seconds.
     // Keys typed meanwhile stay in the buffer for the title screen.

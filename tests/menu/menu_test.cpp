@@ -10,6 +10,7 @@
 #include "menu/menu_run.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
+#include "platform/picture.h"
 #include "support/program.h"
 #include "tests/common/scratch_folder.h"
 
@@ -445,11 +446,15 @@ struct LogoWatch : vpc::HeadlessBackend {
     int logo_presents = 0;
     int background = -1;
     std::vector<std::uint8_t> picture;
+    std::u32string in_braille;  // the picture as a terminal shows it in braille, row by row
     void present(const vpc::Machine& machine) override {
         if (machine.mode == 4) {
             ++logo_presents;
             background = machine.background;
             picture.assign(machine.cga_buffer(), machine.cga_buffer() + 0x4000);
+            in_braille.clear();
+            for (const vpc::SymbolCell& cell : vpc::mode4_cells(machine, vpc::CellPattern::braille))
+                in_braille += cell.glyph;
         }
         HeadlessBackend::present(machine);
     }
@@ -475,6 +480,20 @@ TEST_F(Menu, TheLogoShowsForFiveToSixSecondsWithoutTakingTheKeys) {
     EXPECT_EQ(idle.now_ms - start, 5500);
     EXPECT_EQ(idle.shown().mode, 3);
     EXPECT_EQ(idle.row_text(6).substr(37, 8), "ZOLWORKS");
+}
+
+// Shown in characters, the logo's small lettering is text where the picture has it, not dots.
+TEST_F(Menu, TheLogosLetteringIsTextInSymbols) {
+    write_file(score_file_name, score_file_of(0));
+    fs::copy_file(fs::path(ZOL_DATA_DIR) / "zollogo.pic", "zollogo.pic");
+    LogoWatch watch;
+    EXPECT_THROW(run_program(watch, plain_windows, menu_main), vpc::InputExhausted);
+    ASSERT_EQ(watch.in_braille.size(), 2000u);
+    const auto row = [&watch](int r) { return watch.in_braille.substr(80 * r, 80); };
+    EXPECT_EQ(row(22).substr(20, 20), U"MATHEMATICS PRACTICE");
+    EXPECT_EQ(row(8).substr(51, 8), U"3\u00B2+4\u00B2=5\u00B2");
+    // The title is drawn four times the font's size and stays a picture.
+    EXPECT_EQ(row(2).find(U"ZOL"), std::u32string::npos);
 }
 
 // The picture is the file's bytes; the line feed at row 24 moves it up one text row, as the

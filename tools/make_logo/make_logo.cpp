@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/logo.h"
 #include "platform/cga.h"
 #include "platform/font8x8.h"
 #include "tools/common/circle_steps.h"
@@ -138,8 +139,6 @@ void draw_graph(Canvas& canvas) {
     for (int tick = oy - 64; tick < oy; tick += 16) {
         canvas.fill(ox - 2, tick, ox + 3, tick, white);
     }
-    canvas.text(142, oy + 4, "x", white);
-    canvas.text(ox + 8, 58, "y", white);
 
     // y = x * x / 32, opening upwards from a vertex below the x axis.
     auto parabola = [](int dx) { return oy + 16 - dx * dx / 32; };
@@ -166,10 +165,6 @@ void draw_triangle(Canvas& canvas) {
     canvas.line(left, top, right, bottom, white, 2);
     canvas.line(left + 2, bottom - 8, left + 8, bottom - 8, white);
     canvas.line(left + 8, bottom - 8, left + 8, bottom, white);
-    canvas.text(left - 11, (top + bottom) / 2 - 4, "3", white);
-    canvas.text((left + right) / 2 - 3, bottom + 4, "4", white);
-    canvas.text((left + right) / 2 + 6, (top + bottom) / 2 - 14, "5", white);
-    canvas.text((left + right) / 2 - 32, top - 22, "3\xFD+4\xFD=5\xFD", cyan);
 }
 
 void draw_logo(Canvas& canvas) {
@@ -178,8 +173,10 @@ void draw_logo(Canvas& canvas) {
     draw_title(canvas);
     draw_graph(canvas);
     draw_triangle(canvas);
-    constexpr std::string_view motto = "MATHEMATICS PRACTICE";
-    canvas.text(centred_left(motto, 1), 172, motto, cyan);
+    // The axes' names, the triangle's sides and equation, the motto.
+    for (const LogoLettering& lettering : logo_lettering) {
+        canvas.text(lettering.x, lettering.y, lettering.text, lettering.colour);
+    }
 }
 
 }  // namespace
