@@ -178,7 +178,11 @@ FileResult write_score_file(const ScoreRecord& record) {
     if (!old.writable) {
         return FileResult::cannot_open;
     }
-    std::string temporary = target + ".XXXXXX";
+    // Hidden and named for the file it replaces: ".sm_zol.dat.XXXXXX", which the launcher
+    // removes at the next start if a kill left it between the write and the rename.
+    const std::string::size_type slash = target.rfind('/');
+    const std::string::size_type name_at = slash == std::string::npos ? 0 : slash + 1;
+    std::string temporary = target.substr(0, name_at) + "." + target.substr(name_at) + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         return FileResult::cannot_open;

@@ -75,11 +75,14 @@ TEST_F(Launcher, DecliningTheNameSaysHowToStartAgainWithTheCommandUsed) {
     }
 }
 
-TEST_F(Launcher, TheStudentsScoreFileIsNeverReplaced) {
+TEST_F(Launcher, TheStudentsFilesStayAndALeftoverSaveIsRemoved) {
     fs::create_directories(home());
     write_file((home() / "sm_zol.dat").string(), "Kim\r\n0420\r\n0420\r\n1\r\n99\r\n");
     write_file((home() / "menu1.hlp").string(), "an old help file\r\n");
     write_file((home() / "notes.txt").string(), "mine\n");
+    write_file((home() / "sm_zol.dat.backup").string(), "Kim's own copy\r\n");
+    // What a save cut short by a kill leaves: gone at the next start.
+    write_file((home() / ".sm_zol.dat.Ab3xYz").string(), "Kim\r\n04");
     supply("sm_zol.dat", "a score file that must not ship\r\n");
     Outcome later = launch(zol_home());
     EXPECT_EQ(later.status, 0);
@@ -89,6 +92,8 @@ TEST_F(Launcher, TheStudentsScoreFileIsNeverReplaced) {
               "Kim\r\n0420\r\n0420\r\n1\r\n99\r\n");
     EXPECT_EQ(read_whole_file((home() / "menu1.hlp").string()), "menu help\r\n");
     EXPECT_EQ(read_whole_file((home() / "notes.txt").string()), "mine\n");
+    EXPECT_TRUE(fs::exists(home() / "sm_zol.dat.backup"));
+    EXPECT_FALSE(fs::exists(home() / ".sm_zol.dat.Ab3xYz"));
 }
 
 TEST_F(Launcher, TheFolderFollowsTheXdgDataDirectory) {

@@ -94,7 +94,7 @@ class KillTest : public ::testing::TestWithParam<const Program*> {
     int remove_leftovers() {
         int count = 0;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
-            if (entry.path().filename().string().starts_with("sm_zol.dat.")) {
+            if (entry.path().filename().string().starts_with(".sm_zol.dat.")) {
                 fs::remove(entry.path());
                 ++count;
             }
@@ -143,7 +143,7 @@ class KillTest : public ::testing::TestWithParam<const Program*> {
 
     bool temporary_file_present() const {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
-            if (entry.path().filename().string().starts_with("sm_zol.dat."))
+            if (entry.path().filename().string().starts_with(".sm_zol.dat."))
                 return true;
         }
         return false;
