@@ -36,6 +36,20 @@ bool flag(const char* name) {
     return tigetflag(name) > 0;
 }
 
+// Everything the suite needs is copied out of the entry, so it is let go at once: a second load
+// (another terminal) then neither leaks the first nor finds it.
+struct LoadedEntry {
+    LoadedEntry(const LoadedEntry&) = delete;
+    LoadedEntry& operator=(const LoadedEntry&) = delete;
+    LoadedEntry() = default;
+    ~LoadedEntry() {
+        if (cur_term != nullptr) {
+            del_curterm(cur_term);
+            cur_term = nullptr;
+        }
+    }
+};
+
 }  // namespace
 
 bool load_terminal_description(int fd, TerminalDescription& description) {
@@ -43,6 +57,7 @@ bool load_terminal_description(int fd, TerminalDescription& description) {
     if (setupterm(nullptr, fd, &error) != 0) {
         return false;
     }
+    const LoadedEntry entry;
     TerminalStrings& s = description.strings;
     s.cup = capability("cup");
     if (s.cup.empty()) {
