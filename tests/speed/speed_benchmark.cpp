@@ -140,11 +140,14 @@ std::string scores_from(int question) {
     return bytes;
 }
 
-// Bytes sent for single keys on a question screen, once the output has settled.
+// Bytes sent for single keys on a question screen, once the output has settled. Every update
+// begins with a cursor move, so the quiet wait starts once that has come: a key that saves the
+// score file first (Enter) may take longer than the quiet time to answer on a busy disk.
 double bytes_for(PtySession& session, const std::string& key) {
     session.wait_quiet(60, 3000);
     const std::size_t before = session.output().size();
     session.send(key);
+    session.wait_for("\x1b", 3000, before);
     session.mark();
     session.wait_quiet(60, 3000);
     return double(session.output().size() - before);
@@ -166,10 +169,14 @@ void screen_bytes(const fs::path& folder, const char* term) {
     // Enter takes the question before the figure's to the figure's.
     const double new_question = bytes_for(session, "\r");
     // A resize repaints everything; the repaint at 80 x 25 is the reference.
+    const std::size_t before_wider = session.output().size();
     session.resize(25, 81);
+    session.wait_for("\x1b", 3000, before_wider);
+    session.mark();
     session.wait_quiet(60, 3000);
     const std::size_t before = session.output().size();
     session.resize(25, 80);
+    session.wait_for("\x1b", 3000, before);
     session.mark();
     session.wait_quiet(60, 3000);
     const double repaint = double(session.output().size() - before);
