@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "shared/report/report_labels.h"
 #include "support/attributes.h"
 #include "support/key_wait.h"
 #include "support/windows.h"
@@ -9,17 +10,9 @@
 
 namespace {
 
-// The summary's own, wider forms of the topic names, so that the counts line up under the
+// The report's topic labels cut to the summary's column, so that the counts line up under the
 // headings.
-const char* const summary_topic_names[7] = {
-    "",
-    " Pre-Algebra           ",
-    " Elementary Algebra    ",
-    " Intermediate Algebra  ",
-    " Coordinate Geometry   ",
-    " Plane Geometry        ",
-    " Trigonometry          ",
-};
+constexpr int summary_name_width = 23;
 
 }  // namespace
 
@@ -30,8 +23,9 @@ void show_topic_summary(int kind) {
     window_puts(summary_window, "  TOPIC               QUESTIONS SEEN   CORRECT ", attr::normal);
     for (int t = 1; t <= 6; ++t) {
         char line[64];
-        std::snprintf(line, sizeof line, " %s     %2d          %2d ", summary_topic_names[t],
-                      tutorial_run.topic_seen[t], tutorial_run.topic_correct[t]);
+        std::snprintf(line, sizeof line, " %-*.*s     %2d          %2d ", summary_name_width,
+                      summary_name_width, topic_labels[t], tutorial_run.topic_seen[t],
+                      tutorial_run.topic_correct[t]);
         window_xy(summary_window, t, 0);
         window_puts(summary_window, line, attr::light_magenta);
     }
