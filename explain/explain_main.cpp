@@ -3,6 +3,7 @@
 #include "shared/bank_walk.h"
 #include "shared/figure.h"
 #include "shared/help_pages.h"
+#include "shared/question_program.h"
 #include "shared/score_io.h"
 #include "support/attributes.h"
 #include "support/screen.h"
@@ -18,25 +19,18 @@ const char* const key_bar_continue =
 const char* const key_bar_keys = " <ESC> OPTIONS :  <F1> HELP :  <F3> PREVIOUS :  <F5> SOLUTION\n";
 
 void make_windows() {
-    make_window(frame_window, frame_title, 0, 0, 24, 78, 1);
-    make_window(help_window, "", 1, 4, 23, 77, 1);
     make_window(my_choice_window, " my choice ", 18, 22, 20, 35, 1);
     make_window(correct_choice_window, " correct choice ", 18, 38, 20, 56, 1);
     make_window(notice_window, " SESSION STATUS ", 16, 10, 23, 62, 1);
     make_window(option_window, " OPTION SELECTION ", 7, 14, 23, 63, 1);
-    make_graph_save_window();
     make_window(search_window, "", 1, 1, 23, 77, 0);
 }
 
 void start_up() {
     ExplainRun& run = explain_run;
-    run.graphs_unavailable = !start_screen(true);
-    start_walk(run.walk);
-    run.help = make_help_table("zol_mx.hlp", help_slots);
+    run.graphs_unavailable = !begin_question_program(run.walk, run.help, "zol_mx.hlp", frame_title);
     run.help_lines.reset(run.help.lines);
     run.walk_direction = move_forward;
-    clear_screen();
-    vpc::bios_set_cursor(0, 0);
     make_windows();
     show_window(frame_window);
     show_window(my_choice_window);

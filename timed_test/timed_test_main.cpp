@@ -4,6 +4,7 @@
 #include "shared/bank_walk.h"
 #include "shared/figure.h"
 #include "shared/help_pages.h"
+#include "shared/question_program.h"
 #include "shared/score_io.h"
 #include "support/exit_status.h"
 #include "support/screen.h"
@@ -34,21 +35,14 @@ void start_afresh() {
 }
 
 void start_up() {
-    timed_test_run.graphs_unavailable = !start_screen(true);
-    timed_test_run.timer_shown = 1;
-    start_walk(timed_test_run.walk);
-    // Bank file loads never cost test time.
-    timed_test_run.walk.deadline = &timed_test_run.test_deadline;
-    timed_test_run.help = make_help_table("zol_m.hlp", help_slots);
-
-    clear_screen();
-    vpc::bios_set_cursor(0, 0);
     std::snprintf(timed_test_run.title, sizeof timed_test_run.title, "%s",
                   " ZOL MATH - [Test Mode] ");
-    make_window(frame_window, timed_test_run.title, 0, 0, 24, 78, 1);
-    make_window(help_window, "", 1, 4, 23, 77, 1);
+    timed_test_run.graphs_unavailable = !begin_question_program(
+        timed_test_run.walk, timed_test_run.help, "zol_m.hlp", timed_test_run.title);
+    timed_test_run.timer_shown = 1;
+    // Bank file loads never cost test time.
+    timed_test_run.walk.deadline = &timed_test_run.test_deadline;
     make_window(status_window, " SESSION STATUS ", 16, 10, 23, 62, 1);
-    make_graph_save_window();
     show_window(frame_window);
 
     help_file(timed_test_run.help);

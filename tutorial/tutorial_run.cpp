@@ -4,6 +4,7 @@
 #include "shared/bank_walk.h"
 #include "shared/figure.h"
 #include "shared/help_pages.h"
+#include "shared/question_program.h"
 #include "shared/score_io.h"
 #include "support/exit_status.h"
 #include "support/screen.h"
@@ -29,16 +30,10 @@ void save_on_hangup() {
 
 void start_up() {
     TutorialRun& run = tutorial_run;
-    run.graphs_unavailable = !start_screen(true);
-    start_walk(run.walk);
-    run.help_lines = make_help_table("zol_mt.hlp", help_slots);
+    run.graphs_unavailable = !begin_question_program(run.walk, run.help_lines, "zol_mt.hlp",
+                                                     " ZOL MATH - [Tutorial Mode] ");
     run.help_storage.reset(run.help_lines.lines);
-    clear_screen();
-    vpc::bios_set_cursor(0, 0);
-    make_window(frame_window, " ZOL MATH - [Tutorial Mode] ", 0, 0, 24, 78, 1);
-    make_window(help_window, "", 1, 4, 23, 77, 1);
     make_window(summary_window, " SESSION STATUS ", 13, 10, 23, 62, 1);
-    make_graph_save_window();
     show_window(frame_window);
     help_file(run.help_lines);
     read_scores(run.scores, ScoreRead::whole);
