@@ -83,6 +83,7 @@ class ScreenWriter {
     using Row = std::array<Shown, screen_columns>;
     using ColourStrings = std::array<std::optional<std::string>, 256>;
 
+    // A cell and how it looks, kept in a small table by glyph and attribute.
     struct RecentCell {
         ScreenCell cell;
         Shown shown;
@@ -108,6 +109,7 @@ class ScreenWriter {
     bool colour_;
     bool sixteen_;
     GlyphEncoder encoder_;
+    // Worked out once and kept: they depend only on the terminal and the locale.
     mutable std::array<RecentCell, 1U << recent_cell_bits> recent_cells_{};
     mutable ColourStrings foregrounds_;
     mutable ColourStrings backgrounds_;
