@@ -3,55 +3,26 @@
 // xterm.js and checks a sixel picture's pixels. Exits 77 (skipped) only without Chromium.
 'use strict';
 
-const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
+const harness = require('./class_harness.js');
 
-const SKIPPED = 77;
+const { check } = harness;
 const GRACE_SECONDS = 8;
 const env = process.env;
-const chromiumPath = env.ZOL_CHROMIUM || '';
-
-if (!chromiumPath || !fs.existsSync(chromiumPath)) {
-  console.log('SKIPPED: Chromium is not installed here (Debian package chromium), so the ' +
-              'browser test cannot run');
-  process.exit(SKIPPED);
-}
+const chromiumPath = harness.chromiumOrSkip();
 const { chromium } = require('playwright-core');
 
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'zol-browser-'));
-const prefix = path.join(scratch, 'prefix');
-const data = path.join(scratch, 'data');
+const folders = harness.scratchClass('browser');
+const { scratch, data } = folders;
 const shots = env.ZOL_SCREENSHOTS || scratch;
 
 function fail(message) {
   throw new Error(message);
 }
 
-function check(condition, message) {
-  if (!condition) fail(message);
-}
-
 function classCommand(...args) {
-  const out = execFileSync(env.ZOL_SERVER, ['--data', data, 'class', ...args], { encoding: 'utf8' });
-  return out.trim().split('\n').pop();
-}
-
-function startServer() {
-  const server = spawn(env.ZOL_SERVER, [
-    '--data', data, '--listen', '127.0.0.1:0', '--launcher', path.join(prefix, 'bin/zolmath'),
-    '--web', env.ZOL_WEB_DIR, '--grace', String(GRACE_SECONDS)
-  ], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let printed = '';
-    server.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const found = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(printed);
-      if (found) resolve({ server, base: 'http://127.0.0.1:' + found[1] });
-    });
-    server.on('exit', (code) => reject(new Error('the server ended with ' + code + ': ' + printed)));
-  });
+  return harness.classCommand(data, ...args);
 }
 
 async function screenText(page) {
@@ -124,18 +95,8 @@ async function signIn(context, base, name, password, newPassword) {
 }
 
 function scoreFile(name) {
-  const id = listId(name);
-  const file = path.join(data, 'students', String(id), 'sm_zol.dat');
+  const file = path.join(data, 'students', harness.accountId(data, name), 'sm_zol.dat');
   return fs.existsSync(file) ? fs.readFileSync(file, 'latin1').split('\r\n') : [];
-}
-
-function listId(name) {
-  const out = execFileSync(env.ZOL_SERVER, ['--data', data, 'class', 'list'], { encoding: 'utf8' });
-  for (const line of out.split('\n')) {
-    const [id, listed] = line.split('\t');
-    if (listed === name) return Number(id);
-  }
-  fail('no account ' + name);
 }
 
 async function waitFor(condition, what, timeout = 30000) {
@@ -148,11 +109,10 @@ async function waitFor(condition, what, timeout = 30000) {
 }
 
 async function main() {
-  execFileSync(env.ZOL_CMAKE, ['--install', env.ZOL_BINARY_DIR, '--prefix', prefix],
-               { stdio: 'ignore' });
+  harness.installSuite(folders);
   const alice = classCommand('add', 'Alice');
   const bob = classCommand('add', 'Bob');
-  const { server, base } = await startServer();
+  const { server, base } = await harness.startServer(folders, ['--grace', String(GRACE_SECONDS)]);
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
   try {
     const contextA = await browser.newContext({ viewport: { width: 1280, height: 900 } });

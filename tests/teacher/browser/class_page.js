@@ -3,40 +3,20 @@
 // table sorts by a column. Exits 77 (skipped) only without Chromium.
 'use strict';
 
-const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
+const harness = require(path.join(__dirname, '../../server/browser/class_harness.js'));
 
-const SKIPPED = 77;
+const { check } = harness;
 const env = process.env;
-if (!env.ZOL_CHROMIUM || !fs.existsSync(env.ZOL_CHROMIUM)) {
-  console.log('SKIPPED: Chromium is not installed here (Debian package chromium), so the ' +
-              'browser test cannot run');
-  process.exit(SKIPPED);
-}
+const chromiumPath = harness.chromiumOrSkip();
 const { chromium } = require('playwright-core');
 
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'zol-teacher-'));
-const prefix = path.join(scratch, 'prefix');
-const data = path.join(scratch, 'data');
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const folders = harness.scratchClass('teacher');
+const { scratch, prefix, data } = folders;
 
 function classCommand(...args) {
-  const out = execFileSync(env.ZOL_SERVER, ['--data', data, 'class', ...args], { encoding: 'utf8' });
-  return out.trim().split('\n').pop();
-}
-
-function accountId(name) {
-  const list = execFileSync(env.ZOL_SERVER, ['--data', data, 'class', 'list'], { encoding: 'utf8' });
-  for (const line of list.split('\n')) {
-    const [id, listed] = line.split('\t');
-    if (listed === name) return id;
-  }
-  throw new Error('no account ' + name);
+  return harness.classCommand(data, ...args);
 }
 
 // A finished test as the timed test leaves it: the name, the time left twice, status 4, 99,
@@ -46,38 +26,21 @@ function writeFinishedTest(name, right) {
   const keys = table.split('\r\n')[1].slice(0, 60);
   let answers = '';
   for (let q = 0; q < 60; ++q) answers += q < right ? keys[q] : String((Number(keys[q]) % 5) + 1);
-  const home = path.join(data, 'students', accountId(name));
+  const home = path.join(data, 'students', harness.accountId(data, name));
   fs.mkdirSync(home, { recursive: true });
   fs.writeFileSync(path.join(home, 'sm_zol.dat'),
                    [name, '0815', '0815', '4', '99', answers].join('\r\n'), 'latin1');
 }
 
-function startServer() {
-  const server = spawn(env.ZOL_SERVER, [
-    '--data', data, '--listen', '127.0.0.1:0', '--launcher', path.join(prefix, 'bin/zolmath'),
-    '--web', env.ZOL_WEB_DIR
-  ], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let printed = '';
-    server.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const found = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(printed);
-      if (found) resolve({ server, base: 'http://127.0.0.1:' + found[1] });
-    });
-    server.on('exit', (code) => reject(new Error('the server ended with ' + code + ': ' + printed)));
-  });
-}
-
 async function main() {
-  execFileSync(env.ZOL_CMAKE, ['--install', env.ZOL_BINARY_DIR, '--prefix', prefix],
-               { stdio: 'ignore' });
+  harness.installSuite(folders);
   classCommand('add', 'Ann Lee');
   classCommand('add', 'Bo, "B"');
   const teacherPassword = classCommand('teacher-password');
   writeFinishedTest('Ann Lee', 45);
   writeFinishedTest('Bo, "B"', 12);
-  const { server, base } = await startServer();
-  const browser = await chromium.launch({ executablePath: env.ZOL_CHROMIUM, args: ['--no-sandbox'] });
+  const { server, base } = await harness.startServer(folders);
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
   try {
     const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
     const errors = [];
