@@ -35,6 +35,18 @@ std::string settled_with(Tmux& tmux, const std::string& text) {
     return "(never settled with \"" + text + "\")\n" + previous;
 }
 
+// From the shell's prompt through the menu's title screen to Test Mode's instructions, started
+// from the menu (option B); the instructions as they stand.
+std::string test_mode_from_the_menu(Tmux& tmux) {
+    EXPECT_TRUE(tmux.wait_for("ready$")) << tmux.screen(false);
+    tmux.keys(std::string("'ZOL_GRAPHICS=none ") + MENU + "' Enter");
+    EXPECT_TRUE(tmux.wait_for("<SPACE BAR>")) << tmux.screen(false);
+    tmux.keys("Space");
+    EXPECT_TRUE(tmux.wait_for("ZOL MATH MENU")) << tmux.screen(false);
+    tmux.keys("b");
+    return settled_with(tmux, "ZOL MATH  -  TEST MODE");
+}
+
 // Ctrl-Z gives the terminal to the shell and stops the program; `fg` brings back every cell it
 // showed, in text mode and over a picture.
 TEST(Suspend, CtrlZStopsTheProgramAndFgShowsItsWholeScreen) {
@@ -66,13 +78,8 @@ TEST(Suspend, OnlyTheMenusChildAnswersCtrlZ) {
     suite::write_bytes(folder.path() / "sm_zol.dat", suite::fresh_score_bytes());
     fs::create_symlink(ZL2_M, folder.path() / "zl2_m");
     Tmux tmux(shell_in(folder.path()));
-    ASSERT_TRUE(tmux.wait_for("ready$")) << tmux.screen(false);
-    tmux.keys(std::string("'ZOL_GRAPHICS=none ") + MENU + "' Enter");
-    ASSERT_TRUE(tmux.wait_for("<SPACE BAR>")) << tmux.screen(false);
-    tmux.keys("Space");
-    ASSERT_TRUE(tmux.wait_for("ZOL MATH MENU")) << tmux.screen(false);
-    tmux.keys("b");
-    const std::string instructions = settled_with(tmux, "ZOL MATH  -  TEST MODE");
+    const std::string instructions = test_mode_from_the_menu(tmux);
+    ASSERT_FALSE(testing::Test::HasFailure());
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         tmux.keys("C-z");
@@ -106,13 +113,8 @@ TEST(Suspend, TheMenusEndLeavesNoChildsScreenBehind) {
         }
         fs::create_symlink(ZL2_M, folder.path() / "zl2_m");
         Tmux tmux(shell_in(folder.path()));
-        ASSERT_TRUE(tmux.wait_for("ready$")) << tmux.screen(false);
-        tmux.keys(std::string("'ZOL_GRAPHICS=none ") + MENU + "' Enter");
-        ASSERT_TRUE(tmux.wait_for("<SPACE BAR>")) << tmux.screen(false);
-        tmux.keys("Space");
-        ASSERT_TRUE(tmux.wait_for("ZOL MATH MENU")) << tmux.screen(false);
-        tmux.keys("b");
-        settled_with(tmux, "ZOL MATH  -  TEST MODE");
+        test_mode_from_the_menu(tmux);
+        ASSERT_FALSE(testing::Test::HasFailure());
         tmux.keys("Space");
         ASSERT_TRUE(tmux.wait_for(c.child_text)) << tmux.screen(false);
         // Esc ends the run; after the fatal error, the key that says it was read.
