@@ -1,5 +1,7 @@
 #include "server/http_text.h"
 
+#include <charconv>
+
 namespace zol::server {
 namespace {
 
@@ -91,6 +93,14 @@ std::optional<std::string> find_cookie(std::string_view header, std::string_view
 std::string form_field(const std::map<std::string, std::string>& form, const std::string& name) {
     const auto found = form.find(name);
     return found == form.end() ? std::string() : found->second;
+}
+
+std::optional<std::int64_t> parse_account_id(std::string_view text) {
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size() || id <= 0)
+        return std::nullopt;
+    return id;
 }
 
 }  // namespace zol::server

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,5 +27,9 @@ std::string form_field(const std::map<std::string, std::string>& form, const std
 
 // The value of the cookie `name` in a Cookie header (the first one when sent twice), or nullopt.
 std::optional<std::string> find_cookie(std::string_view header, std::string_view name);
+
+// An account id as the server writes it (a student's folder name, a page address, a form field):
+// a positive decimal number and nothing else, or nullopt.
+std::optional<std::int64_t> parse_account_id(std::string_view text);
 
 }  // namespace zol::server

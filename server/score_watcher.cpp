@@ -3,12 +3,12 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 
 #include "formats/score_file.h"
+#include "server/http_text.h"
 
 namespace zol::server {
 
@@ -21,12 +21,6 @@ constexpr std::uint32_t home_events = IN_CLOSE_WRITE | IN_MOVED_TO;
 constexpr std::uint32_t folder_events = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
 
 }  // namespace
-
-std::int64_t account_of_folder(const std::string& name) {
-    std::int64_t id = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
-    return error == std::errc() && end == name.data() + name.size() && id > 0 ? id : 0;
-}
 
 ScoreWatcher::ScoreWatcher(boost::asio::io_context& io, std::string students_folder,
                            std::function<void(std::int64_t)> changed, std::function<void()> missed)
@@ -56,13 +50,13 @@ ScoreWatcher::~ScoreWatcher() {
 }
 
 void ScoreWatcher::watch_home(const std::string& name) {
-    const std::int64_t id = account_of_folder(name);
-    if (id == 0)
+    const auto id = parse_account_id(name);
+    if (!id)
         return;
     const int watch =
         inotify_add_watch(events_.native_handle(), (folder_ + "/" + name).c_str(), home_events);
     if (watch >= 0)
-        homes_[watch] = id;
+        homes_[watch] = *id;
 }
 
 void ScoreWatcher::read() {
@@ -92,8 +86,8 @@ void ScoreWatcher::handle(const char* bytes, std::size_t size) {
         } else if (event.wd == folder_watch_ && (event.mask & IN_ISDIR)) {
             // A new student's folder: watched from now on, and read once for what came before.
             watch_home(name);
-            if (const std::int64_t id = account_of_folder(name))
-                changed_(id);
+            if (const auto id = parse_account_id(name))
+                changed_(*id);
         } else if (event.mask & IN_IGNORED) {
             homes_.erase(event.wd);
         } else if (const auto home = homes_.find(event.wd);

@@ -36,7 +36,4 @@ class ScoreWatcher {
     std::array<char, 16 * 1024> buffer_{};
 };
 
-// The account a student folder's name gives, or 0 when the name is not an account id.
-std::int64_t account_of_folder(const std::string& name);
-
 }  // namespace zol::server

@@ -1,7 +1,5 @@
 #include "server/teacher_view.h"
 
-#include <charconv>
-
 #include "server/class_table.h"
 #include "server/control_message.h"
 #include "server/http_text.h"
@@ -18,14 +16,6 @@ constexpr int bad_request = 400;
 constexpr int not_found = 404;
 constexpr int unavailable = 503;
 constexpr std::string_view student_prefix = "/teacher/student/";
-
-std::optional<std::int64_t> account_number(std::string_view text) {
-    std::int64_t id = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (error != std::errc() || end != text.data() + text.size() || id <= 0)
-        return std::nullopt;
-    return id;
-}
 
 TeacherReply page(std::string title, std::string body, int status = ok) {
     TeacherReply reply;
@@ -86,7 +76,7 @@ TeacherReply TeacherView::get(const std::string& target) {
         return page("The questions", questions_page_body(*class_results, questions, letters_));
     }
     if (target.rfind(student_prefix, 0) == 0) {
-        const auto id = account_number(std::string_view(target).substr(student_prefix.size()));
+        const auto id = parse_account_id(std::string_view(target).substr(student_prefix.size()));
         for (const StudentResult& student : class_results->students)
             if (id && student.account_id == *id)
                 return page(student.name, student_page_body(student, store_.attempts(*id)));
@@ -97,7 +87,7 @@ TeacherReply TeacherView::get(const std::string& target) {
 TeacherReply TeacherView::post(const std::string& target, const std::string& form_body) {
     const auto form = parse_form(form_body);
     const auto account =
-        form && form->count("account") ? account_number(form->at("account")) : std::nullopt;
+        form && form->count("account") ? parse_account_id(form->at("account")) : std::nullopt;
     if (target != "/teacher/end" || !account)
         return page("Not understood", "<p>That request was not understood.</p>", bad_request);
     // The programs get the hang-up and save the run, as on a closed terminal.

@@ -48,6 +48,16 @@ TEST(Cookie, FindsTheNamedCookieOnly) {
         EXPECT_EQ(find_cookie(c.header, "zol_session"), c.value) << c.header;
 }
 
+// A folder name, a page address or a form field names an account only as a plain positive
+// number: no sign, blank, second part or overflow.
+TEST(AccountId, OnlyAPlainPositiveNumber) {
+    EXPECT_EQ(parse_account_id("17"), 17);
+    EXPECT_EQ(parse_account_id("9223372036854775807"), INT64_MAX);
+    for (const char* other : {"", "0", "-3", "+3", " 3", "3 ", "3/", "3x", "0x10", "1e3",
+                              "9223372036854775808"})
+        EXPECT_EQ(parse_account_id(other), std::nullopt) << other;
+}
+
 TEST(Origin, HostsAreTheListenAddressLoopbackAndTheConfiguredNames) {
     const std::vector<std::string> proxy = {"https://maths.school.example"};
     const auto names =
