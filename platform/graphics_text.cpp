@@ -35,6 +35,12 @@ void scroll_graphics_up(Machine& machine) {
     auto& text = machine.graphics_text;
     std::copy(text.begin() + 40, text.end(), text.begin());
     std::fill(text.end() - 40, text.end(), 0);
+    // The lettering the program named moves with its pixels; what leaves the top is gone.
+    constexpr int row_pixels = 8;
+    auto& labels = machine.picture_labels;
+    for (PictureLabel& label : labels)
+        label.y -= row_pixels;
+    std::erase_if(labels, [](const PictureLabel& label) { return label.y + row_pixels <= 0; });
 }
 
 void scroll_graphics_window(Machine& machine, int lines, int top, int left, int bottom, int right) {

@@ -85,6 +85,21 @@ TEST_F(Teletype, DrawsTextInColourThreeOnA40ColumnGridInMode4) {
     EXPECT_EQ(vpc::bios_cursor_column(), 1);
 }
 
+// A line feed on the bottom row scrolls the picture up one text row, the lettering named in it
+// too; lettering scrolled off the top is gone.
+TEST_F(Teletype, ALineFeedAtTheBottomScrollsThePictureAndItsLettering) {
+    vpc::bios_set_mode(4);
+    vpc::label_picture(80, 172, 1, "MOTTO");
+    vpc::label_picture(10, 0, 3, "TOP");
+    vpc::bios_set_cursor(24, 0);
+    vpc::dos_write("\n");
+    const auto& labels = vpc::machine().picture_labels;
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].text, "MOTTO");
+    EXPECT_EQ(labels[0].x, 80);
+    EXPECT_EQ(labels[0].y, 164);
+}
+
 TEST_F(Teletype, SettingAModeClearsItsMemory) {
     vpc::dos_write("text");
     vpc::bios_set_mode(4);
