@@ -1,12 +1,9 @@
 #include "explain/explain_run.h"
-#include "platform/vpc.h"
 #include "shared/bank_walk.h"
-#include "shared/figure.h"
 #include "shared/help_pages.h"
 #include "shared/question_program.h"
 #include "shared/score_io.h"
 #include "support/attributes.h"
-#include "support/screen.h"
 #include "support/windows.h"
 
 ExplainRun explain_run;

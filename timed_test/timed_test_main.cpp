@@ -2,12 +2,10 @@
 
 #include "platform/vpc.h"
 #include "shared/bank_walk.h"
-#include "shared/figure.h"
 #include "shared/help_pages.h"
 #include "shared/question_program.h"
 #include "shared/score_io.h"
 #include "support/exit_status.h"
-#include "support/screen.h"
 #include "support/windows.h"
 #include "timed_test/timed_test_run.h"
 
