@@ -12,7 +12,7 @@ constexpr int wrong_use = 2;
 
 int usage(std::ostream& err) {
     err << "usage: zolmath-server class add NAME | list | remove NAME | reset-password NAME | "
-           "teacher-password | report [--csv]\n";
+           "teacher-password | report [--questions] [--csv]\n";
     return wrong_use;
 }
 

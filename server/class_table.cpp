@@ -88,7 +88,7 @@ std::string csv_text(const TextTable& table) {
     return out;
 }
 
-std::string terminal_text(const TextTable& table) {
+std::string aligned_text(const TextTable& table) {
     std::vector<std::size_t> widths;
     for (const std::string& heading : table.short_headings)
         widths.push_back(shown_width(heading));
@@ -106,7 +106,11 @@ std::string terminal_text(const TextTable& table) {
     line(table.short_headings);
     for (const auto& row : table.rows)
         line(row);
-    out += "\n";
+    return out;
+}
+
+std::string terminal_text(const TextTable& table) {
+    std::string out = aligned_text(table) + "\n";
     for (std::size_t i = first_count_column + 3; i < table.headings.size(); ++i)
         out += table.short_headings[i] + " = " + table.headings[i] + "\n";
     out +=

@@ -29,7 +29,10 @@ std::string spreadsheet_safe(const std::string& text);
 // Every row ends with CR LF, the headings first.
 std::string csv_text(const TextTable& table);
 
-// The short headings over left-aligned columns two blanks apart, then what they stand for.
+// The short headings over left-aligned columns two blanks apart.
+std::string aligned_text(const TextTable& table);
+
+// The aligned columns, then what the short headings stand for.
 std::string terminal_text(const TextTable& table);
 
 }  // namespace zol::server

@@ -2,25 +2,52 @@
 
 #include "server/class_report.h"
 #include "server/class_table.h"
+#include "server/item_report.h"
 
 namespace zol::server {
+namespace {
+
+constexpr const char* report_usage = "usage: zolmath-server class report [--questions] [--csv]\n";
+
+// The finished runs' answers, as the question figures count them.
+std::vector<Answers> finished_runs(const ClassReport& report) {
+    std::vector<Answers> runs;
+    for (const StudentResult& student : report.students)
+        if (counts_in_questions(student))
+            runs.push_back(student.scores->answers);
+    return runs;
+}
+
+}  // namespace
 
 int run_report_command(Store& store, const Settings& settings,
                        const std::vector<std::string>& arguments, std::ostream& out,
                        std::ostream& err) {
-    const bool csv = arguments.size() == 2 && arguments[1] == "--csv";
-    if (arguments.size() > 2 || (arguments.size() == 2 && !csv)) {
-        err << "usage: zolmath-server class report [--csv]\n";
-        return 2;
+    bool csv = false;
+    bool questions = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        bool& option = arguments[i] == "--csv" ? csv : questions;
+        if ((arguments[i] != "--csv" && arguments[i] != "--questions") || option) {
+            err << report_usage;
+            return 2;
+        }
+        option = true;
     }
-    const std::string table_path =
-        suite_data_folder(settings.launcher) + "/" + analysis_table_file_name;
+    const std::string suite_data = suite_data_folder(settings.launcher);
+    const std::string table_path = suite_data + "/" + analysis_table_file_name;
     const auto table = read_analysis_table_at(table_path);
     if (!table) {
         err << "zolmath-server: cannot read the analysis table " << table_path << "\n";
         return 1;
     }
-    const TextTable text = class_table(class_report(store, settings.data_folder, *table));
+    const ClassReport report = class_report(store, settings.data_folder, *table);
+    if (questions) {
+        const TestStatistics stats = item_statistics(finished_runs(report), *table);
+        const LetterSets letters = read_letter_sets(suite_data);
+        out << (csv ? csv_text(item_table(stats, letters)) : item_report_text(stats, letters));
+        return 0;
+    }
+    const TextTable text = class_table(report);
     out << (csv ? csv_text(text) : terminal_text(text));
     return 0;
 }

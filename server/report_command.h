@@ -1,5 +1,5 @@
-// `zolmath-server class report [--csv]`: the class table on the terminal, or as CSV for a
-// spreadsheet.
+// `zolmath-server class report [--questions] [--csv]`: the class table, or the item statistics,
+// on the terminal or as CSV for a spreadsheet.
 #pragma once
 
 #include <ostream>

@@ -185,7 +185,8 @@ void resolve_defaults(Settings& settings, const std::string& executable_folder) 
 std::string usage_text() {
     return R"(Usage: zolmath-server [OPTION...]
        zolmath-server [--data DIR] class add NAME | list | remove NAME |
-                      reset-password NAME | teacher-password | report [--csv]
+                      reset-password NAME | teacher-password |
+                      report [--questions] [--csv]
 
 Runs ZOL MATH for a class: each student signs in with a browser and gets the suite in a
 terminal page; the teacher manages the accounts with the class commands.
