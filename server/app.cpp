@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "server/event_log.h"
 #include "server/http_text.h"
 #include "server/origin.h"
 #include "server/page_text.h"
@@ -15,13 +16,9 @@
 namespace zol::server {
 namespace {
 
-constexpr const char* html_type = "text/html; charset=utf-8";
-// The pages load only the server's own scripts and styles; xterm.js sets styles inline, and
-// the image addon decodes sixel with WebAssembly.
-constexpr const char* content_policy =
-    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' data: blob:; connect-src 'self'; frame-ancestors 'none'; "
-    "form-action 'self'; base-uri 'none'";
+// What a page says when the records cannot be reached: the suites go on, sign-ins wait.
+constexpr const char* records_unreachable =
+    "the class server cannot reach its records; try again in a minute";
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -29,14 +26,15 @@ std::string lower(std::string text) {
     return text;
 }
 
-void set_common_headers(Response& response) {
-    response.set(http::field::server, "zolmath-server");
-    response.set(http::field::cache_control, "no-store");
-    response.set("X-Content-Type-Options", "nosniff");
-    response.set("X-Frame-Options", "DENY");
-    // Not no-referrer: under it a browser sends "Origin: null" with our own forms.
-    response.set("Referrer-Policy", "same-origin");
-    response.set("Content-Security-Policy", content_policy);
+// Wraps `done` so that it answers once: a fault after the answer went must not send another.
+Responder once(Responder done) {
+    auto answered = std::make_shared<bool>(false);
+    return [answered, done = std::move(done)](Response response) {
+        if (*answered)
+            return;
+        *answered = true;
+        done(std::move(response));
+    };
 }
 
 }  // namespace
@@ -48,7 +46,7 @@ App::App(boost::asio::io_context& io, const Settings& settings, Store& store, co
       store_(store),
       web_(web),
       sessions_(sessions),
-      teacher_(io, settings, store, sessions),
+      teacher_(io, settings, store, web, sessions),
       account_failures_(failures_per_account, throttle_window, throttle_capacity),
       address_failures_(failures_per_address, throttle_window, throttle_capacity),
       hashing_(2),
@@ -94,15 +92,35 @@ std::optional<Response> App::misdirected(const Request& request, const Peer& pee
     return std::nullopt;
 }
 
-void App::handle(const Request& request, const Peer& peer, std::function<void(Response)> done) {
+void App::guarded(const Request& request, const Responder& done,
+                  const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const StoreError& error) {
+        log_event(std::string("database error: ") + error.what());
+        done(message_page(request, http::status::service_unavailable, "Records out of reach",
+                          records_unreachable));
+    } catch (const std::exception& error) {
+        log_event(std::string("request failed: ") + error.what());
+        done(message_page(request, http::status::internal_server_error, "Server error",
+                          "Something went wrong on the server: try again."));
+    }
+}
+
+void App::handle(const Request& request, const Peer& peer, Responder done) {
+    done = once(std::move(done));
+    guarded(request, done, [&] { route(request, peer, done); });
+}
+
+void App::route(const Request& request, const Peer& peer, const Responder& done) {
     if (auto refused = misdirected(request, peer))
         return done(std::move(*refused));
     const std::string target(request.target());
     const auto method = request.method();
     if (method == http::verb::post && target == "/login")
-        return login(request, peer, std::move(done));
+        return login(request, peer, done);
     if (method == http::verb::post && target == "/password")
-        return change_password(request, peer, std::move(done));
+        return change_password(request, peer, done);
     if (method == http::verb::post && target == "/logout")
         return done(logout(request, peer));
     const bool teacher_target = target == "/teacher" || target.rfind("/teacher/", 0) == 0;
@@ -126,26 +144,21 @@ void App::handle(const Request& request, const Peer& peer, std::function<void(Re
         return done(std::move(refused));
     }
     if (const WebFile* file = web_.find(target)) {
-        Response response{http::status::ok, request.version()};
-        set_common_headers(response);
+        Response response = make_response(request, http::status::ok, file->type, file->content);
         response.set(http::field::cache_control, "no-cache");
-        response.set(http::field::content_type, file->type);
-        response.body() = file->content;
-        response.keep_alive(request.keep_alive());
-        response.prepare_payload();
         return done(std::move(response));
     }
     const auto account = signed_in(request);
     if (target == "/") {
         if (account)
-            return done(redirect(request, account->is_teacher() ? "/teacher/" : "/terminal"));
+            return done(redirect_to(request, account->is_teacher() ? "/teacher/" : "/terminal"));
         return done(signin_page(request, http::status::ok, "", ""));
     }
     if (target == "/terminal") {
         if (!account)
-            return done(redirect(request, "/"));
+            return done(redirect_to(request, "/"));
         if (account->is_teacher())
-            return done(redirect(request, "/teacher/"));
+            return done(redirect_to(request, "/teacher/"));
         return done(page(request, http::status::ok,
                          fill_page(web_.page("terminal.html"), {{"name", account->name}})));
     }
@@ -153,7 +166,7 @@ void App::handle(const Request& request, const Peer& peer, std::function<void(Re
                       "There is no page at this address."));
 }
 
-void App::login(const Request& request, const Peer& peer, std::function<void(Response)> done) {
+void App::login(const Request& request, const Peer& peer, const Responder& done) {
     if (!origin_ok(request, peer, false))
         return done(message_page(request, http::status::forbidden, "Refused",
                                  "This sign-in did not come from this server's page."));
@@ -179,12 +192,11 @@ void App::login(const Request& request, const Peer& peer, std::function<void(Res
     const std::string hash = account ? account->password_hash : unknown_name_hash_;
     ++pending_hashes_;
     // Argon2id takes tens of milliseconds: off the event loop, so no student waits for it.
-    boost::asio::post(hashing_, [this, hash, password, account, name, request, peer,
-                                 done = std::move(done)]() mutable {
+    boost::asio::post(hashing_, [this, hash, password, account, name, request, peer, done] {
         const bool right = verify_password(hash, password) && account.has_value();
-        boost::asio::post(
-            io_, [this, right, account, name, request, peer, done = std::move(done)]() mutable {
-                --pending_hashes_;
+        boost::asio::post(io_, [this, right, account, name, request, peer, done] {
+            --pending_hashes_;
+            guarded(request, done, [&] {
                 const auto when = Throttle::Clock::now();
                 if (!right) {
                     account_failures_.failed(lower(name), when);
@@ -199,6 +211,7 @@ void App::login(const Request& request, const Peer& peer, std::function<void(Res
                         "This was a one-time password: choose your own password now."));
                 done(open_session(*account, request, peer));
             });
+        });
     });
 }
 
@@ -209,12 +222,8 @@ Response App::open_session(const Account& account, const Request& request, const
     store_.remove_expired_tokens(now_seconds());
     const std::string token = new_token();
     store_.add_token(token_hash(token), account.id, now_seconds() + token_lifetime_seconds);
-    Response response = redirect(request, account.is_teacher() ? "/teacher/" : "/terminal");
-    std::string cookie =
-        std::string(session_cookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict";
-    if (peer.tls)
-        cookie += "; Secure";
-    response.set(http::field::set_cookie, cookie);
+    Response response = redirect_to(request, account.is_teacher() ? "/teacher/" : "/terminal");
+    response.set(http::field::set_cookie, session_cookie_header(token, peer.tls));
     return response;
 }
 
@@ -234,13 +243,8 @@ Response App::logout(const Request& request, const Peer& peer) {
             }
         }
     }
-    Response response = redirect(request, "/");
-    std::string cookie = std::string(session_cookie) +
-                         "=; Path=/; HttpOnly; SameSite=Strict; "
-                         "Max-Age=0";
-    if (peer.tls)
-        cookie += "; Secure";
-    response.set(http::field::set_cookie, cookie);
+    Response response = redirect_to(request, "/");
+    response.set(http::field::set_cookie, session_cookie_header("", peer.tls));
     return response;
 }
 
@@ -262,20 +266,14 @@ std::variant<std::int64_t, Response> App::check_upgrade(const Request& request, 
 
 Response App::teacher_response(const Request& request, const TeacherReply& reply) {
     if (!reply.location.empty())
-        return redirect(request, reply.location);
-    const auto status = static_cast<http::status>(reply.status);
+        return redirect_to(request, reply.location);
     if (reply.content_type.empty())
-        return page(request, status,
+        return page(request, reply.status,
                     fill_page(web_.page("teacher.html"), {{"title", reply.title}},
                               {{"content", reply.body}}));
-    Response response{status, request.version()};
-    set_common_headers(response);
-    response.set(http::field::content_type, reply.content_type);
+    Response response = make_response(request, reply.status, reply.content_type, reply.body);
     response.set(http::field::content_disposition,
                  "attachment; filename=\"" + reply.file_name + "\"");
-    response.body() = reply.body;
-    response.keep_alive(request.keep_alive());
-    response.prepare_payload();
     return response;
 }
 
@@ -292,22 +290,7 @@ Response App::message_page(const Request& request, http::status status, const st
 }
 
 Response App::page(const Request& request, http::status status, std::string body) {
-    Response response{status, request.version()};
-    set_common_headers(response);
-    response.set(http::field::content_type, html_type);
-    response.body() = std::move(body);
-    response.keep_alive(request.keep_alive());
-    response.prepare_payload();
-    return response;
-}
-
-Response App::redirect(const Request& request, const std::string& location) {
-    Response response{http::status::see_other, request.version()};
-    set_common_headers(response);
-    response.set(http::field::location, location);
-    response.keep_alive(request.keep_alive());
-    response.prepare_payload();
-    return response;
+    return make_response(request, status, html_type, std::move(body));
 }
 
 }  // namespace zol::server

@@ -5,13 +5,13 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <boost/beast/http.hpp>
 #include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "server/http_reply.h"
 #include "server/session_registry.h"
 #include "server/settings.h"
 #include "server/store.h"
@@ -21,14 +21,11 @@
 
 namespace zol::server {
 
-namespace http = boost::beast::http;
-using Request = http::request<http::string_body>;
-using Response = http::response<http::string_body>;
+// Called with the answer to a request, on the event loop, once.
+using Responder = std::function<void(Response)>;
 
 // Where the first teacher password goes when no one is at a terminal to read it.
 inline constexpr const char* teacher_password_file = "teacher-password.txt";
-// The session cookie's name.
-inline constexpr std::string_view session_cookie = "zol_session";
 // A sign-in lasts this long at most.
 constexpr std::int64_t token_lifetime_seconds = 12 * 3600;
 // Sign-in failures allowed per account name, and per address (a whole class may share one),
@@ -52,25 +49,28 @@ class App {
     ~App();
 
     // Answers one request (not an upgrade); `done` is called on the event loop, perhaps later.
-    void handle(const Request& request, const Peer& peer, std::function<void(Response)> done);
+    void handle(const Request& request, const Peer& peer, Responder done);
     // The student whose page may open the WebSocket of this upgrade request, or the refusal.
     std::variant<std::int64_t, Response> check_upgrade(const Request& request, const Peer& peer);
 
     SessionRegistry& sessions() { return sessions_; }
 
   private:
+    // Runs `work`, which answers through `done`; a fault in it (the database's, above all) is
+    // answered with an error page and logged instead of ending the server.
+    void guarded(const Request& request, const Responder& done, const std::function<void()>& work);
+    void route(const Request& request, const Peer& peer, const Responder& done);
     std::optional<Account> signed_in(const Request& request);
     std::vector<std::string> host_names(const Peer& peer) const;
     bool origin_ok(const Request& request, const Peer& peer, bool required) const;
     // The refusal of a request whose Host is none of this server's names (DNS rebinding).
     std::optional<Response> misdirected(const Request& request, const Peer& peer);
-    void login(const Request& request, const Peer& peer, std::function<void(Response)> done);
+    void login(const Request& request, const Peer& peer, const Responder& done);
     Response open_session(const Account& account, const Request& request, const Peer& peer);
     // The page after a one-time sign-in, with a fresh change token that ends at `expires`.
     Response ask_new_password(const Request& request, const Account& account, std::int64_t expires,
                               const std::string& message);
-    void change_password(const Request& request, const Peer& peer,
-                         std::function<void(Response)> done);
+    void change_password(const Request& request, const Peer& peer, const Responder& done);
     Response logout(const Request& request, const Peer& peer);
     Response teacher_response(const Request& request, const TeacherReply& reply);
     Response signin_page(const Request& request, http::status status, const std::string& name,
@@ -78,7 +78,6 @@ class App {
     Response message_page(const Request& request, http::status status, const std::string& title,
                           const std::string& message);
     Response page(const Request& request, http::status status, std::string body);
-    Response redirect(const Request& request, const std::string& location);
 
     boost::asio::io_context& io_;
     const Settings& settings_;

@@ -1,5 +1,7 @@
 #include "server/page_text.h"
 
+#include <stdexcept>
+
 namespace zol::server {
 
 std::string html_escape(std::string_view text) {
@@ -48,6 +50,33 @@ std::string fill_page(std::string_view page, const std::map<std::string, std::st
             out += built->second;
         page.remove_prefix(close + 2);
     }
+}
+
+PageParts::PageParts(std::string_view file) {
+    constexpr std::string_view marker = "<!--part ";
+    std::size_t at = file.find(marker);
+    while (at != std::string_view::npos) {
+        const std::size_t name_end = file.find("-->", at);
+        const std::size_t text_start = file.find('\n', at);
+        if (name_end == std::string_view::npos || text_start == std::string_view::npos)
+            break;
+        const std::string name(file.substr(at + marker.size(), name_end - at - marker.size()));
+        const std::size_t next = file.find(marker, text_start);
+        std::string_view text = file.substr(
+            text_start + 1, (next == std::string_view::npos ? file.size() : next) - text_start - 1);
+        if (!text.empty() && text.back() == '\n')
+            text.remove_suffix(1);
+        parts_.emplace(name, std::string(text));
+        at = next;
+    }
+}
+
+std::string PageParts::fill(std::string_view part, const std::map<std::string, std::string>& values,
+                            const std::map<std::string, std::string>& markup) const {
+    const auto found = parts_.find(part);
+    if (found == parts_.end())
+        throw std::logic_error("no template part " + std::string(part));
+    return fill_page(found->second, values, markup);
 }
 
 }  // namespace zol::server

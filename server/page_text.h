@@ -14,4 +14,23 @@ std::string html_escape(std::string_view text);
 std::string fill_page(std::string_view page, const std::map<std::string, std::string>& values,
                       const std::map<std::string, std::string>& markup = {});
 
+// A template file of named parts: each part runs from its marker line `<!--part NAME-->` to the
+// next marker (its last line end left out); anything before the first marker is a comment.
+class PageParts {
+  public:
+    explicit PageParts(std::string_view file);
+
+    // The part filled as fill_page fills a page; throws std::logic_error for an unknown part.
+    std::string fill(std::string_view part, const std::map<std::string, std::string>& values = {},
+                     const std::map<std::string, std::string>& markup = {}) const;
+    // The same, followed by a line end: a row or a block of its own.
+    std::string line(std::string_view part, const std::map<std::string, std::string>& values = {},
+                     const std::map<std::string, std::string>& markup = {}) const {
+        return fill(part, values, markup) + "\n";
+    }
+
+  private:
+    std::map<std::string, std::string, std::less<>> parts_;
+};
+
 }  // namespace zol::server

@@ -34,8 +34,7 @@ Response App::ask_new_password(const Request& request, const Account& account, s
                           {{"name", account.name}, {"change_token", token}, {"message", message}}));
 }
 
-void App::change_password(const Request& request, const Peer& peer,
-                          std::function<void(Response)> done) {
+void App::change_password(const Request& request, const Peer& peer, const Responder& done) {
     if (!origin_ok(request, peer, false))
         return done(message_page(request, http::status::forbidden, "Refused",
                                  "This request did not come from this server's page."));
@@ -60,25 +59,26 @@ void App::change_password(const Request& request, const Peer& peer,
                                      "Many are signing in at once: try again in a moment."));
     ++pending_hashes_;
     boost::asio::post(hashing_, [this, password, account = *account, expires = change->expires,
-                                 request, peer, done = std::move(done)]() mutable {
+                                 request, peer, done] {
         const bool given = verify_password(account.password_hash, password);
         const std::string hash = given ? std::string() : hash_password(password);
-        boost::asio::post(io_, [this, given, hash, account, expires, request, peer,
-                                done = std::move(done)]() mutable {
+        boost::asio::post(io_, [this, given, hash, account, expires, request, peer, done] {
             --pending_hashes_;
-            if (given)
-                return done(
-                    ask_new_password(request, account, expires,
-                                     "Choose a password of your own, not the one you were given."));
-            if (hash.empty())
-                return done(ask_new_password(request, account, expires,
-                                             "The new password could not be kept: try again."));
-            store_.set_password(account.id, hash, false);
-            // The teacher's first password is spent: its file has nothing left to tell.
-            if (account.is_teacher())
-                std::filesystem::remove(settings_.data_folder + "/" + teacher_password_file,
-                                        ignored_error_);
-            done(open_session(account, request, peer));
+            guarded(request, done, [&] {
+                if (given)
+                    return done(ask_new_password(
+                        request, account, expires,
+                        "Choose a password of your own, not the one you were given."));
+                if (hash.empty())
+                    return done(ask_new_password(request, account, expires,
+                                                 "The new password could not be kept: try again."));
+                store_.set_password(account.id, hash, false);
+                // The teacher's first password is spent: its file has nothing left to tell.
+                if (account.is_teacher())
+                    std::filesystem::remove(settings_.data_folder + "/" + teacher_password_file,
+                                            ignored_error_);
+                done(open_session(account, request, peer));
+            });
         });
     });
 }

@@ -24,33 +24,29 @@ constexpr const char* fixed_path = "/usr/local/bin:/usr/bin:/bin";
 
 }  // namespace
 
-std::vector<std::string> launch_environment(const LaunchSpec& spec) {
+std::vector<std::string> launch_environment(const LaunchPlan& plan) {
     std::vector<std::string> environment = {
-        "ZOL_HOME=" + spec.home, "HOME=" + spec.home, "TERM=xterm-256color",
+        "ZOL_HOME=" + plan.home, "HOME=" + plan.home, "TERM=xterm-256color",
         "ZOL_GRAPHICS=sixel",    "LANG=C.UTF-8",      std::string("PATH=") + fixed_path,
     };
-    environment.insert(environment.end(), spec.extra_environment.begin(),
-                       spec.extra_environment.end());
+    environment.insert(environment.end(), plan.extra_environment.begin(),
+                       plan.extra_environment.end());
     return environment;
 }
 
-std::shared_ptr<PtyProcess> PtyProcess::start(boost::asio::io_context& io, const LaunchSpec& spec,
-                                              Handlers handlers, std::string& error) {
-    if (spec.launcher.empty() || spec.launcher.front() != '/') {
-        error = "the launcher must be named by an absolute path";
-        return nullptr;
-    }
-    if (access(spec.launcher.c_str(), X_OK) != 0) {
-        error = "cannot run " + spec.launcher + ": " + std::strerror(errno);
-        return nullptr;
-    }
+std::shared_ptr<PtyProcess> PtyProcess::start(boost::asio::io_context& io, const LaunchPlan& plan,
+                                              Handlers handlers) {
+    if (plan.launcher.empty() || plan.launcher.front() != '/')
+        throw LaunchError("the launcher must be named by an absolute path");
+    if (access(plan.launcher.c_str(), X_OK) != 0)
+        throw LaunchError("cannot run " + plan.launcher + ": " + std::strerror(errno));
     // Everything the child needs is made before the fork: after it only system calls run.
-    const std::vector<std::string> environment = launch_environment(spec);
+    const std::vector<std::string> environment = launch_environment(plan);
     std::vector<char*> envp;
     for (const std::string& entry : environment)
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
-    std::string program = spec.launcher;
+    std::string program = plan.launcher;
     char argument0[] = "zolmath";
     char* argv[] = {argument0, nullptr};
     struct winsize size {};
@@ -59,10 +55,8 @@ std::shared_ptr<PtyProcess> PtyProcess::start(boost::asio::io_context& io, const
 
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) {
-        error = std::string("cannot make a pseudo-terminal: ") + std::strerror(errno);
-        return nullptr;
-    }
+    if (pid < 0)
+        throw LaunchError(std::string("cannot make a pseudo-terminal: ") + std::strerror(errno));
     if (pid == 0) {
         // No other student's terminal or the server's sockets may leak into the suite.
         close_range(3, ~0U, 0);
@@ -70,7 +64,7 @@ std::shared_ptr<PtyProcess> PtyProcess::start(boost::asio::io_context& io, const
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         signal(SIGPIPE, SIG_DFL);
-        if (chdir(spec.home.c_str()) != 0)
+        if (chdir(plan.home.c_str()) != 0)
             _exit(127);
         execve(program.c_str(), argv, envp.data());
         _exit(127);

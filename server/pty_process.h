@@ -11,6 +11,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,16 +24,24 @@ constexpr unsigned short screen_columns = 80;
 // Keys waiting for the program beyond this are dropped: it is not reading them anyway.
 constexpr std::size_t max_pending_input = 64 * 1024;
 
-struct LaunchSpec {
+// How one student's suite is started: which launcher, in which folder, with what besides the
+// fixed environment.
+struct LaunchPlan {
     std::string launcher;  // absolute path of the installed `zolmath`
     std::string home;      // the student's folder, ZOL_HOME
     // Further NAME=VALUE entries (a printer file for tests, for one).
     std::vector<std::string> extra_environment;
 };
 
+// Why a suite could not be started, in words for the log.
+class LaunchError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The environment the launcher gets: ZOL_HOME, TERM, ZOL_GRAPHICS, a fixed PATH for the
 // launcher's own tools, a UTF-8 locale, then the extra entries.
-std::vector<std::string> launch_environment(const LaunchSpec& spec);
+std::vector<std::string> launch_environment(const LaunchPlan& plan);
 
 class PtyProcess : public std::enable_shared_from_this<PtyProcess> {
   public:
@@ -43,10 +52,10 @@ class PtyProcess : public std::enable_shared_from_this<PtyProcess> {
         std::function<void(int)> exited;
     };
 
-    // Starts the launcher; nullptr with `error` set when the terminal or the process cannot be
-    // made. Reading starts at once.
-    static std::shared_ptr<PtyProcess> start(boost::asio::io_context& io, const LaunchSpec& spec,
-                                             Handlers handlers, std::string& error);
+    // Starts the launcher, reading at once; throws LaunchError when the terminal or the process
+    // cannot be made.
+    static std::shared_ptr<PtyProcess> start(boost::asio::io_context& io, const LaunchPlan& plan,
+                                             Handlers handlers);
     ~PtyProcess();
 
     // Queues keys for the program.

@@ -1,17 +1,13 @@
-// The running server: the listener, the database, the sessions and the answers, on one
-// io_context. Pages for the teacher and reports are added to App; the connections stay as
-// they are.
+// The running server: the database, the web files, the sessions, the answers and the listener,
+// on one io_context.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/signal_set.hpp>
-#include <boost/asio/ssl/context.hpp>
-#include <memory>
-#include <optional>
+#include <boost/asio/steady_timer.hpp>
 #include <string>
 
 #include "server/app.h"
+#include "server/listener.h"
 #include "server/session_registry.h"
 #include "server/settings.h"
 #include "server/store.h"
@@ -46,7 +42,6 @@ class Server {
     SessionRegistry& sessions() { return sessions_; }
 
   private:
-    void accept();
     void stop_when_empty(int polls_left);
 
     boost::asio::io_context& io_;
@@ -55,11 +50,8 @@ class Server {
     WebFiles web_;
     SessionRegistry sessions_;
     App app_;
-    std::optional<boost::asio::ssl::context> tls_;
-    boost::asio::ip::tcp::acceptor acceptor_;
+    Listener listener_;
     boost::asio::steady_timer stop_timer_;
-    std::shared_ptr<std::size_t> connections_ = std::make_shared<std::size_t>(0);
-    std::size_t max_connections_;
     bool stopping_ = false;
 };
 

@@ -1,38 +1,41 @@
 #include "server/session_registry.h"
 
+#include "server/event_log.h"
+
 namespace zol::server {
 
 SessionRegistry::SessionRegistry(boost::asio::io_context& io, SessionTimes times,
                                  std::size_t max_sessions,
-                                 std::function<LaunchSpec(std::int64_t)> spec_for)
-    : io_(io), times_(times), max_sessions_(max_sessions), spec_for_(std::move(spec_for)) {}
+                                 std::function<LaunchPlan(std::int64_t)> plan_for)
+    : io_(io), times_(times), max_sessions_(max_sessions), plan_for_(std::move(plan_for)) {}
 
-SessionRegistry::Attach SessionRegistry::attach(std::int64_t account_id,
-                                                const std::shared_ptr<Viewer>& viewer,
-                                                std::shared_ptr<StudentSession>& session,
-                                                std::string& error) {
+SessionRegistry::Attached SessionRegistry::attach(std::int64_t account_id,
+                                                  const std::shared_ptr<Viewer>& viewer) {
     if (auto found = sessions_.find(account_id); found != sessions_.end()) {
-        session = found->second;
         // The last run is still saving: a second suite must not write the same score file.
-        if (session->ending())
-            return Attach::ending;
-        session->attach(viewer);
-        return Attach::attached;
+        if (found->second->ending())
+            return {Attach::ending, nullptr};
+        found->second->attach(viewer);
+        return {Attach::attached, found->second};
     }
     if (sessions_.size() >= max_sessions_)
-        return Attach::full;
-    session = std::make_shared<StudentSession>(io_, account_id, times_, [this](std::int64_t id) {
-        // Ended sessions leave at once, so the student's next sign-in starts the suite afresh.
-        sessions_.erase(id);
-    });
+        return {Attach::full, nullptr};
+    auto session =
+        std::make_shared<StudentSession>(io_, account_id, times_, [this](std::int64_t id) {
+            // Ended sessions leave at once, so the student's next sign-in starts the suite afresh.
+            sessions_.erase(id);
+        });
     sessions_.emplace(account_id, session);
     session->attach(viewer);
-    if (!session->start(spec_for_(account_id), error)) {
+    try {
+        session->start(plan_for_(account_id));
+    } catch (const LaunchError& error) {
         sessions_.erase(account_id);
-        session.reset();
-        return Attach::failed;
+        log_event("session of account " + std::to_string(account_id) +
+                  " failed to start: " + error.what());
+        return {Attach::failed, nullptr};
     }
-    return Attach::attached;
+    return {Attach::attached, session};
 }
 
 void SessionRegistry::end(std::int64_t account_id, std::string_view reason) {

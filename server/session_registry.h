@@ -18,16 +18,19 @@ class SessionRegistry {
   public:
     enum class Attach { attached, ending, full, failed };
 
-    // `spec_for` names the launcher and the folder for an account.
+    struct Attached {
+        Attach outcome = Attach::failed;
+        std::shared_ptr<StudentSession> session;  // the session shown, when `attached`
+    };
+
+    // `plan_for` makes the launch plan (launcher, folder) for an account's suite.
     SessionRegistry(boost::asio::io_context& io, SessionTimes times, std::size_t max_sessions,
-                    std::function<LaunchSpec(std::int64_t)> spec_for);
+                    std::function<LaunchPlan(std::int64_t)> plan_for);
 
     // Shows the account's session in `viewer`, starting the suite when none runs. `full` when
     // the server already holds its most sessions; `ending` while the account's last session is
-    // still being hung up; `failed` (with `error`) when the suite
-    // cannot start.
-    Attach attach(std::int64_t account_id, const std::shared_ptr<Viewer>& viewer,
-                  std::shared_ptr<StudentSession>& session, std::string& error);
+    // still being hung up; `failed` when the suite cannot start (the reason is logged).
+    Attached attach(std::int64_t account_id, const std::shared_ptr<Viewer>& viewer);
     // Ends the account's session (the programs save their run), if it has one.
     void end(std::int64_t account_id, std::string_view reason);
     void end_all(std::string_view reason);
@@ -40,7 +43,7 @@ class SessionRegistry {
     boost::asio::io_context& io_;
     SessionTimes times_;
     std::size_t max_sessions_;
-    std::function<LaunchSpec(std::int64_t)> spec_for_;
+    std::function<LaunchPlan(std::int64_t)> plan_for_;
     std::map<std::int64_t, std::shared_ptr<StudentSession>> sessions_;
 };
 

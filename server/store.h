@@ -38,7 +38,6 @@ struct Attempt {
     std::string percents;
 };
 
-
 // The clock the tokens' ends are measured on: seconds since the epoch.
 std::int64_t now_seconds();
 

@@ -15,7 +15,7 @@ StudentSession::StudentSession(boost::asio::io_context& io, std::int64_t account
       idle_timer_(io),
       last_input_(std::chrono::steady_clock::now()) {}
 
-bool StudentSession::start(const LaunchSpec& spec, std::string& error) {
+void StudentSession::start(const LaunchPlan& plan) {
     std::weak_ptr<StudentSession> weak = weak_from_this();
     PtyProcess::Handlers handlers;
     handlers.output = [weak](std::string_view bytes) {
@@ -26,11 +26,8 @@ bool StudentSession::start(const LaunchSpec& spec, std::string& error) {
         if (auto self = weak.lock())
             self->finished();
     };
-    process_ = PtyProcess::start(io_, spec, std::move(handlers), error);
-    if (!process_)
-        return false;
+    process_ = PtyProcess::start(io_, plan, std::move(handlers));
     wait_idle();
-    return true;
 }
 
 void StudentSession::attach(const std::shared_ptr<Viewer>& viewer) {

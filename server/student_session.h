@@ -26,8 +26,8 @@ class StudentSession : public std::enable_shared_from_this<StudentSession> {
     StudentSession(boost::asio::io_context& io, std::int64_t account_id, SessionTimes times,
                    std::function<void(std::int64_t)> ended);
 
-    // Starts the suite; false with `error` set when it cannot start.
-    bool start(const LaunchSpec& spec, std::string& error);
+    // Starts the suite; throws LaunchError when it cannot start.
+    void start(const LaunchPlan& plan);
     // Shows the session in `viewer`; a page already attached is told it was taken over.
     void attach(const std::shared_ptr<Viewer>& viewer);
     // The page is gone; if it was the attached one the grace time starts.

@@ -1,11 +1,13 @@
-// The teacher's pages as HTML, built from escaped parts only: the class, the questions and one
-// student's report and attempts. What they show is gathered by TeacherView.
+// The teacher's pages as HTML, filled into the parts of web/teacher-parts.html with every value
+// escaped: the class, the questions and one student's report and attempts. What they show is
+// gathered by TeacherView.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "server/class_report.h"
+#include "server/page_text.h"
 #include "server/question_stats.h"
 #include "server/store.h"
 
@@ -19,12 +21,14 @@ struct LiveSession {
 };
 
 // The pages' main parts; the page template puts them under the title and the links.
-std::string class_page_body(const ClassReport& report, const ClassQuestions& questions,
+std::string class_page_body(const PageParts& parts, const ClassReport& report,
+                            const ClassQuestions& questions,
                             const std::vector<LiveSession>& sessions,
                             const std::vector<Account>& accounts);
-std::string questions_page_body(const ClassReport& report, const ClassQuestions& questions,
-                                const LetterSets& letters);
-std::string student_page_body(const StudentResult& student, const std::vector<Attempt>& attempts);
+std::string questions_page_body(const PageParts& parts, const ClassReport& report,
+                                const ClassQuestions& questions, const LetterSets& letters);
+std::string student_page_body(const PageParts& parts, const StudentResult& student,
+                              const std::vector<Attempt>& attempts);
 
 // The class's percent right per topic, weakest first, as the bar chart draws it.
 std::string topic_chart(const ClassQuestions& questions);

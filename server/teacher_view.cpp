@@ -10,16 +10,13 @@
 namespace zol::server {
 namespace {
 
-constexpr int ok = 200;
-constexpr int see_other = 303;
-constexpr int bad_request = 400;
-constexpr int not_found = 404;
-constexpr int unavailable = 503;
+using boost::beast::http::status;
+
 constexpr std::string_view student_prefix = "/teacher/student/";
 
-TeacherReply page(std::string title, std::string body, int status = ok) {
+TeacherReply page(std::string title, std::string body, status code = status::ok) {
     TeacherReply reply;
-    reply.status = status;
+    reply.status = code;
     reply.title = std::move(title);
     reply.body = std::move(body);
     return reply;
@@ -28,9 +25,10 @@ TeacherReply page(std::string title, std::string body, int status = ok) {
 }  // namespace
 
 TeacherView::TeacherView(boost::asio::io_context& io, const Settings& settings, Store& store,
-                         SessionRegistry& sessions)
+                         const WebFiles& web, SessionRegistry& sessions)
     : settings_(settings),
       store_(store),
+      parts_(web.teacher_parts()),
       sessions_(sessions),
       suite_data_(suite_data_folder(settings.launcher)),
       history_(io, store, settings.data_folder, suite_data_ + "/" + analysis_table_file_name),
@@ -47,10 +45,8 @@ std::optional<ClassReport> TeacherView::report() {
 TeacherReply TeacherView::get(const std::string& target) {
     const auto class_results = report();
     if (!class_results)
-        return page("The class",
-                    "<p class=\"message\">The suite's analysis table cannot be read from " +
-                        html_escape(suite_data_) + ": is ZOL MATH installed beside the server?</p>",
-                    unavailable);
+        return page("The class", parts_.fill("analysis-table-missing", {{"folder", suite_data_}}),
+                    status::service_unavailable);
     if (target == "/teacher" || target == "/teacher/") {
         std::vector<LiveSession> live;
         for (const std::int64_t id : sessions_.accounts()) {
@@ -61,8 +57,9 @@ TeacherReply TeacherView::get(const std::string& target) {
             live.push_back({id, account->name, session->attached(),
                             program_in_front(session->launcher_pid())});
         }
-        return page("The class", class_page_body(*class_results, class_questions(*class_results),
-                                                 live, store_.accounts()));
+        return page("The class",
+                    class_page_body(parts_, *class_results, class_questions(*class_results), live,
+                                    store_.accounts()));
     }
     if (target == "/teacher/class.csv") {
         TeacherReply reply;
@@ -73,15 +70,16 @@ TeacherReply TeacherView::get(const std::string& target) {
     }
     if (target == "/teacher/questions") {
         const ClassQuestions questions = class_questions(*class_results);
-        return page("The questions", questions_page_body(*class_results, questions, letters_));
+        return page("The questions",
+                    questions_page_body(parts_, *class_results, questions, letters_));
     }
     if (target.rfind(student_prefix, 0) == 0) {
         const auto id = parse_account_id(std::string_view(target).substr(student_prefix.size()));
         for (const StudentResult& student : class_results->students)
             if (id && student.account_id == *id)
-                return page(student.name, student_page_body(student, store_.attempts(*id)));
+                return page(student.name, student_page_body(parts_, student, store_.attempts(*id)));
     }
-    return page("Not found", "<p>There is no such page or student.</p>", not_found);
+    return page("Not found", parts_.fill("not-found"), status::not_found);
 }
 
 TeacherReply TeacherView::post(const std::string& target, const std::string& form_body) {
@@ -89,11 +87,11 @@ TeacherReply TeacherView::post(const std::string& target, const std::string& for
     const auto account =
         form && form->count("account") ? parse_account_id(form->at("account")) : std::nullopt;
     if (target != "/teacher/end" || !account)
-        return page("Not understood", "<p>That request was not understood.</p>", bad_request);
+        return page("Not understood", parts_.fill("not-understood"), status::bad_request);
     // The programs get the hang-up and save the run, as on a closed terminal.
     sessions_.end(*account, ended_message);
     TeacherReply reply;
-    reply.status = see_other;
+    reply.status = status::see_other;
     reply.location = "/teacher/";
     return reply;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <boost/asio/io_context.hpp>
+#include <boost/beast/http/status.hpp>
 #include <string>
 
 #include "server/history.h"
@@ -10,11 +11,12 @@
 #include "server/session_registry.h"
 #include "server/settings.h"
 #include "server/store.h"
+#include "server/web_files.h"
 
 namespace zol::server {
 
 struct TeacherReply {
-    int status = 200;
+    boost::beast::http::status status = boost::beast::http::status::ok;
     std::string title;  // a page: its title, and `body` goes into the page template
     std::string body;
     std::string content_type;  // a download: its type, and `body` is the whole file
@@ -25,7 +27,7 @@ struct TeacherReply {
 class TeacherView {
   public:
     TeacherView(boost::asio::io_context& io, const Settings& settings, Store& store,
-                SessionRegistry& sessions);
+                const WebFiles& web, SessionRegistry& sessions);
 
     TeacherReply get(const std::string& target);
     // POST /teacher/end with the form field `account`: hangs up that student's session.
@@ -36,6 +38,7 @@ class TeacherView {
 
     const Settings& settings_;
     Store& store_;
+    const PageParts& parts_;
     SessionRegistry& sessions_;
     std::string suite_data_;
     History history_;

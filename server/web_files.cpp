@@ -38,7 +38,8 @@ std::string read_file(const std::string& path) {
 
 }  // namespace
 
-WebFiles::WebFiles(const std::string& folder) {
+WebFiles::WebFiles(const std::string& folder)
+    : teacher_parts_(read_file(folder + "/teacher-parts.html")) {
     for (const Entry& entry : served_files)
         served_.emplace(entry.target, WebFile{read_file(folder + "/" + entry.file), entry.type});
     for (const char* name : page_files)

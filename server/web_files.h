@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/page_text.h"
+
 namespace zol::server {
 
 struct WebFile {
@@ -22,10 +24,13 @@ class WebFiles {
     const WebFile* find(std::string_view target) const;
     // A page template by its file name ("signin.html").
     const std::string& page(std::string_view name) const;
+    // The teacher's pages' parts (teacher-parts.html).
+    const PageParts& teacher_parts() const { return teacher_parts_; }
 
   private:
     std::map<std::string, WebFile, std::less<>> served_;
     std::map<std::string, std::string, std::less<>> pages_;
+    PageParts teacher_parts_;
 };
 
 }  // namespace zol::server

@@ -104,12 +104,9 @@ class WebSocketSession : public Viewer,
   private:
     void accepted() {
         open_ = true;
-        std::string error;
-        std::shared_ptr<StudentSession> session;
-        const auto result =
-            app_.sessions().attach(account_id_, this->shared_from_this(), session, error);
-        session_ = session;
-        switch (result) {
+        const auto attached = app_.sessions().attach(account_id_, this->shared_from_this());
+        session_ = attached.session;
+        switch (attached.outcome) {
             case SessionRegistry::Attach::attached:
                 break;
             case SessionRegistry::Attach::ending:
@@ -264,7 +261,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
             return shut_down();
         if (error) {
             if (error == http::error::body_limit || error == http::error::header_limit)
-                send_refusal(http::status::payload_too_large);
+                send(plain_refusal(http::status::payload_too_large, "Request too large\n"));
             return;
         }
         Request request = parser_->release();
@@ -284,15 +281,6 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         app_.handle(request, peer_, [self = this->shared_from_this()](Response response) {
             self->send(std::move(response));
         });
-    }
-
-    void send_refusal(http::status status) {
-        Response response{status, 11};
-        response.set(http::field::content_type, "text/plain; charset=utf-8");
-        response.body() = "Request too large\n";
-        response.keep_alive(false);
-        response.prepare_payload();
-        send(std::move(response));
     }
 
     void send(Response response) {

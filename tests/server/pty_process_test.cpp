@@ -54,10 +54,9 @@ TEST(PtyProcess, RunsTheLauncherIn80x25WithItsEnvironmentAndEndsWhenEveryProgram
         exited = true;
         saved_before_exit = fs::exists(home / "saved");
     };
-    std::string error;
     const auto process =
-        PtyProcess::start(io, LaunchSpec{launcher.string(), home.string(), {}}, handlers, error);
-    ASSERT_TRUE(process) << error;
+        PtyProcess::start(io, LaunchPlan{launcher.string(), home.string(), {}}, handlers);
+    ASSERT_TRUE(process);
     ASSERT_TRUE(run_until(io, [&] { return output.find("ready") != std::string::npos; })) << output;
     EXPECT_NE(output.find("env: xterm-256color sixel " + home.string() + " 25 80 " + home.string()),
               std::string::npos)
@@ -70,10 +69,12 @@ TEST(PtyProcess, RunsTheLauncherIn80x25WithItsEnvironmentAndEndsWhenEveryProgram
 
 TEST(PtyProcess, StartsOnlyAnAbsoluteRunnableLauncher) {
     boost::asio::io_context io;
-    std::string error;
     for (const char* launcher : {"zolmath", "", "/nonexistent/zolmath"}) {
-        EXPECT_FALSE(PtyProcess::start(io, LaunchSpec{launcher, "/tmp", {}}, {}, error))
-            << launcher;
-        EXPECT_FALSE(error.empty());
+        try {
+            PtyProcess::start(io, LaunchPlan{launcher, "/tmp", {}}, {});
+            ADD_FAILURE() << "started " << launcher;
+        } catch (const LaunchError& error) {
+            EXPECT_NE(std::string(error.what()), "") << launcher;
+        }
     }
 }
