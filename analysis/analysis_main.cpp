@@ -10,6 +10,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol::analysis {
+
 AnalysisRun analysis_run;
 
 void analysis_main() {
@@ -39,3 +41,5 @@ void analysis_main() {
         }
     }
 }
+
+}  // namespace zol::analysis

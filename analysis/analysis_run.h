@@ -6,6 +6,8 @@
 #include "formats/score_file.h"
 #include "shared/report/topic_counts.h"
 
+namespace zol::analysis {
+
 struct AnalysisRun {
     ScoreRecord scores;  // only student_name and answers are used
     HelpTable help;
@@ -17,3 +19,5 @@ extern AnalysisRun analysis_run;
 
 // The whole program: start-up, the opening help, the report and its printing; ends on Esc.
 void analysis_main();
+
+}  // namespace zol::analysis

@@ -3,6 +3,8 @@
 #include "analysis/analysis_run.h"
 #include "shared/file_error.h"
 
+namespace zol::analysis {
+
 void read_analysis_table() {
     stop_on_file_error(
         read_analysis_table_file(analysis_table_file_name, analysis_run.analysis_table),
@@ -14,5 +16,7 @@ void clear_counts() {
 }
 
 void count_answers() {
-    analysis_run.counts = count_answers(analysis_run.scores.answers, analysis_run.analysis_table);
+    analysis_run.counts = report::count_answers(analysis_run.scores.answers, analysis_run.analysis_table);
 }
+
+}  // namespace zol::analysis

@@ -3,6 +3,8 @@
 
 #include "formats/analysis_table.h"
 
+namespace zol::analysis {
+
 // Fills analysis_run.analysis_table; fatal with the label "READ_SCORES".
 void read_analysis_table();
 
@@ -11,3 +13,5 @@ void clear_counts();
 
 // Marks the 60 answers and fills the correct total and the topic and group counts.
 void count_answers();
+
+}  // namespace zol::analysis

@@ -8,6 +8,8 @@
 #include "support/check_printer.h"
 #include "support/windows.h"
 
+namespace zol::analysis {
+
 namespace {
 
 // A report goes out in a blink; the notice stays this long so that it can be read.
@@ -33,3 +35,5 @@ void print_report() {
     }
     close_window(printer_window, 0);
 }
+
+}  // namespace zol::analysis

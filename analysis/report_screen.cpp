@@ -13,6 +13,8 @@
 #include "support/keys.h"
 #include "support/windows.h"
 
+namespace zol::analysis {
+
 namespace {
 
 void write_at(int row, int column, const std::string& text, int attribute) {
@@ -66,3 +68,5 @@ int show_report() {
     }
     return 99;
 }
+
+}  // namespace zol::analysis

@@ -1,9 +1,13 @@
 // The report screen in window 0: the summary block, the two tables and the key line.
 #pragma once
 
+namespace zol::analysis {
+
 // Written once, after the counting.
 void show_summary();
 
 // Draws both tables and the key line, then reads keys: Esc ends the program with -99, F9
 // returns 99; other keys are ignored.
 int show_report();
+
+}  // namespace zol::analysis

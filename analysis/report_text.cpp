@@ -5,6 +5,8 @@
 #include "analysis/analysis_run.h"
 #include "shared/report/percent.h"
 
+namespace zol::analysis {
+
 const char* const screen_topic_heading =
     "     TOPIC                                     QUESTIONS   CORRECT   PERCENT  ";
 const char* const screen_item_heading =
@@ -80,3 +82,5 @@ std::string report_bytes() {
     report += "\n";
     return report;
 }
+
+}  // namespace zol::analysis

@@ -6,6 +6,8 @@
 
 #include "shared/report/report_labels.h"
 
+namespace zol::analysis {
+
 extern const char* const screen_topic_heading;
 extern const char* const screen_item_heading;
 extern const char* const printer_topic_heading;
@@ -17,3 +19,5 @@ std::string printer_row(const char* label, int questions, int correct);
 
 // The printed report from the counts in analysis_run: line feeds only, no control codes.
 std::string report_bytes();
+
+}  // namespace zol::analysis

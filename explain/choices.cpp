@@ -4,6 +4,8 @@
 #include "support/attributes.h"
 #include "support/windows.h"
 
+namespace zol::explain {
+
 namespace {
 
 // By answer code plus the letter-set offset; entry 0 stands for a question without a choice.
@@ -35,3 +37,5 @@ void show_choices(int correct_answer, int answer_code) {
     window_puts(correct_choice_window, padded_letters[letter_index(correct_answer, offset)],
                 colour);
 }
+
+}  // namespace zol::explain

@@ -6,6 +6,8 @@
 #include "support/attributes.h"
 #include "support/windows.h"
 
+namespace zol::explain {
+
 ExplainRun explain_run;
 
 namespace {
@@ -58,3 +60,5 @@ void explain_main() {
         walk();
     }
 }
+
+}  // namespace zol::explain

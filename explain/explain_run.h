@@ -9,6 +9,8 @@
 #include "formats/score_file.h"
 #include "shared/bank_walk.h"
 
+namespace zol::explain {
+
 // Explanation Mode's windows besides the frame, the question text, help and the figure.
 constexpr int solution_window = 2;
 constexpr int notice_window = 3;  // SESSION STATUS: first and last question
@@ -79,3 +81,5 @@ int filter_and_search(const RecordHeader& header);
 
 void show_choices(int correct_answer, int answer_code);
 int question_keys(int graph_number);
+
+}  // namespace zol::explain

@@ -2,5 +2,5 @@
 #include "support/program.h"
 
 int main() {
-    return run_on_terminal(question_windows, explain_main);
+    return zol::run_on_terminal(zol::question_windows, zol::explain::explain_main);
 }

@@ -6,6 +6,8 @@
 #include "support/keys.h"
 #include "support/windows.h"
 
+namespace zol::explain {
+
 namespace {
 
 void write_at(int row, const char* text, int attribute) {
@@ -54,3 +56,5 @@ int select_start() {
     close_window(option_window, 0);
     return key == key::f1 ? 1 : key == key::f3 ? 2 : key == key::f5 ? 3 : 4;
 }
+
+}  // namespace zol::explain

@@ -5,6 +5,8 @@
 #include "support/keys.h"
 #include "support/windows.h"
 
+namespace zol::explain {
+
 int question_keys(int graph_number) {
     ExplainRun& run = explain_run;
     for (;;) {
@@ -34,3 +36,5 @@ int question_keys(int graph_number) {
         }
     }
 }
+
+}  // namespace zol::explain

@@ -5,6 +5,8 @@
 #include "support/attributes.h"
 #include "support/windows.h"
 
+namespace zol::explain {
+
 namespace {
 
 const char* const mode_names[3] = {"ALL ", "CORRECT ", "INCORRECT "};
@@ -74,3 +76,5 @@ int explain_question() {
     close_window(question_text_window, 1);
     return result;
 }
+
+}  // namespace zol::explain

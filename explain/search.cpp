@@ -3,6 +3,8 @@
 #include "support/attributes.h"
 #include "support/windows.h"
 
+namespace zol::explain {
+
 int filter_and_search(const RecordHeader& header) {
     ExplainRun& run = explain_run;
     const int q = header.question_number;
@@ -40,3 +42,5 @@ int filter_and_search(const RecordHeader& header) {
     run.search_incorrect = 0;
     return 0;
 }
+
+}  // namespace zol::explain

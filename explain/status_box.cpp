@@ -3,6 +3,8 @@
 #include "support/key_wait.h"
 #include "support/windows.h"
 
+namespace zol::explain {
+
 namespace {
 
 const char* const notices[4] = {
@@ -24,3 +26,5 @@ int status_box(int k) {
     close_window(notice_window, 0);
     return answer;
 }
+
+}  // namespace zol::explain

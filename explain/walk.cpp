@@ -3,6 +3,8 @@
 #include "support/key_wait.h"
 #include "support/windows.h"
 
+namespace zol::explain {
+
 namespace {
 
 // At either end of the bank: Esc leaves the walk; Space stays on the end record, and a search
@@ -59,3 +61,5 @@ void walk() {
         }
     }
 }
+
+}  // namespace zol::explain

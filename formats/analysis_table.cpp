@@ -3,6 +3,8 @@
 #include "formats/dos_text.h"
 #include "formats/question_bank.h"
 
+namespace zol::inline formats {
+
 namespace {
 
 FileResult read_entries(DosTextFile& file, AnalysisTable& table) {
@@ -47,3 +49,5 @@ std::string analysis_table_bytes(std::string_view keys, std::string_view topics)
     digits += topics;
     return dos_line(analysis_table_title) + dos_line(digits);
 }
+
+}  // namespace zol::inline formats

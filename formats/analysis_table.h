@@ -8,6 +8,8 @@
 
 #include "formats/file_result.h"
 
+namespace zol::inline formats {
+
 constexpr const char* analysis_table_file_name = "zm_zol.dat";
 constexpr int analysis_table_entries = 120;  // 60 answer keys, then the 60 questions' topics
 constexpr int analysis_title_size = 24;      // what the reader takes of the title line
@@ -27,3 +29,5 @@ constexpr std::size_t analysis_table_limit = 1024;
 
 // The file as the bank tool writes it: the title, the 120 digits, CR LF line ends.
 std::string analysis_table_bytes(std::string_view keys, std::string_view topics);
+
+}  // namespace zol::inline formats

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace zol::inline formats {
+
 FileResult read_data_file(const char* file_name, std::size_t limit, Beyond beyond,
                           std::string& bytes) {
     bytes.clear();
@@ -46,3 +48,5 @@ FileResult read_data_file(const char* file_name, std::size_t limit, Beyond beyon
     }
     return FileResult::ok;
 }
+
+}  // namespace zol::inline formats

@@ -8,6 +8,8 @@
 
 #include "formats/file_result.h"
 
+namespace zol::inline formats {
+
 // What a reader makes of bytes beyond the most its format can hold.
 enum class Beyond {
     error,    // a file that long is no such file: io_error
@@ -19,3 +21,5 @@ enum class Beyond {
 // with Beyond::error, when the file holds more than `limit` bytes.
 FileResult read_data_file(const char* file_name, std::size_t limit, Beyond beyond,
                           std::string& bytes);
+
+}  // namespace zol::inline formats

@@ -8,6 +8,8 @@
 
 #include "formats/data_file.h"
 
+namespace zol::inline formats {
+
 FileResult DosTextFile::open(const char* file_name, std::size_t limit) {
     std::string raw;
     const FileResult read = read_data_file(file_name, limit, Beyond::error, raw);
@@ -79,3 +81,5 @@ bool DosTextFile::read_number(int& value) {
     value = static_cast<int>(negative ? -number : number);
     return true;
 }
+
+}  // namespace zol::inline formats

@@ -8,6 +8,8 @@
 
 #include "formats/file_result.h"
 
+namespace zol::inline formats {
+
 // The most a content tool reads of one of its source files.
 constexpr std::size_t content_file_limit = 16 * 1024 * 1024;
 
@@ -30,3 +32,5 @@ class DosTextFile {
     std::string text_;
     std::size_t at_ = 0;
 };
+
+}  // namespace zol::inline formats

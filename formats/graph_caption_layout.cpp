@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace zol::inline formats {
+
 namespace {
 
 constexpr CaptionSlot graph_1[] = {{6, 8, 2},   {11, 8, 2},  {5, 21, 1},  {10, 16, 2}, {10, 20, 1},
@@ -65,3 +67,5 @@ std::span<const CaptionSlot> graph_caption_layout(int graph_number) {
             return {};
     }
 }
+
+}  // namespace zol::inline formats

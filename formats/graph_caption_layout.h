@@ -4,6 +4,8 @@
 
 #include <span>
 
+namespace zol::inline formats {
+
 struct CaptionSlot {
     int row;
     int column;
@@ -13,3 +15,5 @@ struct CaptionSlot {
 // The slots of graph `graph_number` in the order the captions are written; empty for a number
 // that has no captions.
 std::span<const CaptionSlot> graph_caption_layout(int graph_number);
+
+}  // namespace zol::inline formats

@@ -1,5 +1,7 @@
 #include "formats/graph_captions.h"
 
+namespace zol::inline formats {
+
 namespace {
 
 // One entry per line, in the order the captions are written.
@@ -197,3 +199,5 @@ std::span<const GraphCaption> graph_captions(int graph_number) {
             return {};
     }
 }
+
+}  // namespace zol::inline formats

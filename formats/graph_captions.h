@@ -5,6 +5,8 @@
 
 #include <span>
 
+namespace zol::inline formats {
+
 struct GraphCaption {
     int row;
     int column;
@@ -14,3 +16,5 @@ struct GraphCaption {
 // The captions of graph `graph_number` in the order they are written; empty for a number that
 // has none.
 std::span<const GraphCaption> graph_captions(int graph_number);
+
+}  // namespace zol::inline formats

@@ -4,6 +4,8 @@
 
 #include "platform/cga.h"
 
+namespace zol::inline formats {
+
 namespace {
 
 const char* const graph_names[last_graph_number + 1] = {
@@ -98,3 +100,5 @@ void append_graph_labels(const std::vector<GraphLabel>& labels,
         }
     }
 }
+
+}  // namespace zol::inline formats

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace zol::inline formats {
+
 // The most records a picture file may use; 16000 records can set every visible byte.
 constexpr std::size_t graph_record_limit = 16000;
 constexpr std::size_t graph_record_size = 3;
@@ -48,3 +50,5 @@ std::vector<GraphLabel> read_graph_labels(const std::uint8_t* data, std::size_t 
 
 // Appends the records of the labels (x 0-319, y 0-199, colour 0-3) after `records`.
 void append_graph_labels(const std::vector<GraphLabel>& labels, std::vector<std::uint8_t>& records);
+
+}  // namespace zol::inline formats

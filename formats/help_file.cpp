@@ -3,6 +3,8 @@
 #include "formats/dos_text.h"
 #include "formats/question_bank.h"
 
+namespace zol::inline formats {
+
 namespace {
 
 void read_lines(DosTextFile& file, HelpTable& table) {
@@ -44,3 +46,5 @@ int help_page_line(const HelpTable& table, int page, bool end) {
     const char* index = table.slots > 1 ? table.lines[1] : "";
     return field_at(index, header_field_width * (page + (end ? help_page_limit : 0)));
 }
+
+}  // namespace zol::inline formats

@@ -10,6 +10,8 @@
 
 #include "formats/file_result.h"
 
+namespace zol::inline formats {
+
 constexpr int help_slot_size = 75;
 using HelpLine = char[help_slot_size];
 
@@ -33,3 +35,5 @@ std::size_t help_file_limit(const HelpTable& table);
 
 // The first (end = false) or last line of page p, from the index line.
 int help_page_line(const HelpTable& table, int page, bool end);
+
+}  // namespace zol::inline formats

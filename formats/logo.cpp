@@ -6,6 +6,8 @@
 
 #include "formats/data_file.h"
 
+namespace zol::inline formats {
+
 namespace {
 
 constexpr std::uint8_t four_pixels_of_colour_3 = 0xFF;
@@ -27,3 +29,5 @@ void logo_from_bytes(std::string_view bytes, std::uint8_t* picture) {
     std::memcpy(picture, bytes.data(), got);
     std::memset(picture + got, four_pixels_of_colour_3, logo_bytes - got);
 }
+
+}  // namespace zol::inline formats

@@ -8,6 +8,8 @@
 
 #include "formats/file_result.h"
 
+namespace zol::inline formats {
+
 constexpr const char* logo_file_name = "zollogo.pic";
 constexpr std::size_t logo_bytes = 16384;
 
@@ -36,3 +38,5 @@ inline constexpr LogoLettering logo_lettering[] = {
 FileResult read_logo(const char* file_name, std::uint8_t* picture);
 // The same from the file's bytes.
 void logo_from_bytes(std::string_view bytes, std::uint8_t* picture);
+
+}  // namespace zol::inline formats

@@ -6,6 +6,8 @@
 
 #include "formats/dos_text.h"
 
+namespace zol::inline formats {
+
 const char* const bank_file_names[bank_count + 1] = {"          ", "zolm05.dat", "zolm06.dat",
                                                      "zolm07.dat", "zolm08.dat"};
 
@@ -183,3 +185,5 @@ std::string bank_file_bytes(std::span<const BankRecord> records, std::string_vie
     }
     return out;
 }
+
+}  // namespace zol::inline formats

@@ -19,6 +19,8 @@
 #include "formats/file_result.h"
 #include "formats/graph_records.h"
 
+namespace zol::inline formats {
+
 constexpr int bank_slots = 325;
 constexpr int bank_slot_size = 75;
 constexpr int bank_max_lines = 324;
@@ -113,3 +115,5 @@ constexpr int bank_file_of(int question) {
 constexpr int record_of(int question) {
     return (question - 1) % records_per_bank;
 }
+
+}  // namespace zol::inline formats

@@ -1,5 +1,7 @@
 #include "formats/question_tables.h"
 
+namespace zol::inline formats {
+
 namespace {
 
 const char* const topic_names[7] = {
@@ -31,3 +33,5 @@ const char* choice_letter(int answer_code, int letter_set) {
 const char* choice_keys(int letter_set) {
     return letter_set == 1 ? "fghjk" : "abcde";
 }
+
+}  // namespace zol::inline formats

@@ -1,6 +1,8 @@
 // Tables of texts the three question programs share.
 #pragma once
 
+namespace zol::inline formats {
+
 // The topic name by topic_number, 21 characters with a leading blank (" Pre-Algebra         ");
 // a single blank for a number outside 1-6.
 const char* topic_name(int topic_number);
@@ -16,3 +18,5 @@ const char* choice_keys(int letter_set);
 constexpr int letter_set_offset(int letter_set) {
     return letter_set == 1 ? 5 : 0;
 }
+
+}  // namespace zol::inline formats

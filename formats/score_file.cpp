@@ -13,6 +13,8 @@
 
 #include "formats/dos_text.h"
 
+namespace zol::inline formats {
+
 namespace {
 
 void append_line(std::string& out, const char* text) {
@@ -215,3 +217,5 @@ ScoreRecord fresh_scores(const char* name_line) {
     record.spare_number = fresh_spare_number;
     return record;
 }
+
+}  // namespace zol::inline formats

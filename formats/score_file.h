@@ -10,6 +10,8 @@
 
 #include "formats/file_result.h"
 
+namespace zol::inline formats {
+
 constexpr int question_count = 60;
 constexpr int fresh_time_left = 3600;  // seconds: the hour of a whole test
 constexpr int fresh_spare_number = 99;
@@ -81,3 +83,5 @@ std::string score_file_bytes(const ScoreRecord& record);
 
 // A fresh record: the name as typed (with its line feed), 3600 seconds, status 0, spare 99.
 ScoreRecord fresh_scores(const char* name_line);
+
+}  // namespace zol::inline formats

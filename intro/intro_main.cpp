@@ -6,6 +6,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol::intro {
+
 IntroRun intro_run;
 
 namespace {
@@ -46,3 +48,5 @@ void intro_main() {
     }
     end_tour();
 }
+
+}  // namespace zol::intro

@@ -4,6 +4,8 @@
 
 #include "formats/help_file.h"
 
+namespace zol::intro {
+
 constexpr int tour_window = 4;  // the page, titled with its number
 
 struct IntroRun {
@@ -22,3 +24,5 @@ void intro_main();
 int count_tour_pages(const HelpTable& table);
 // Shows page p in window 4 with its number in the window's title.
 void show_tour_page(int p);
+
+}  // namespace zol::intro

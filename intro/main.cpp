@@ -2,5 +2,5 @@
 #include "support/program.h"
 
 int main() {
-    return run_on_terminal(plain_windows, intro_main);
+    return zol::run_on_terminal(zol::plain_windows, zol::intro::intro_main);
 }

@@ -4,6 +4,8 @@
 #include "shared/help_pages.h"
 #include "support/windows.h"
 
+namespace zol::intro {
+
 int count_tour_pages(const HelpTable& table) {
     int pages = 0;
     while (pages < help_page_limit && help_page_line(table, pages, false) != 0) {
@@ -20,3 +22,5 @@ void show_tour_page(int p) {
     window_xy(tour_window, 0, 0);
     write_help_page(intro_run.help, tour_window, p);
 }
+
+}  // namespace zol::intro

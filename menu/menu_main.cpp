@@ -8,6 +8,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol::menu {
+
 MenuRun menu_run;
 
 namespace {
@@ -74,3 +76,5 @@ void menu_main() {
         }
     }
 }
+
+}  // namespace zol::menu

@@ -7,6 +7,8 @@
 #include "formats/help_file.h"
 #include "formats/score_file.h"
 
+namespace zol::menu {
+
 // The menu's entries A to F, in menu order.
 enum MenuEntry {
     entry_introduction = 0,
@@ -64,3 +66,5 @@ int select_option(int n, int row, const HelpTable& table, const OptionSet& optio
 int start_program(const char* name);
 // The failed start: the reason's text on 25 lines, then exit status 99.
 [[noreturn]] void report_start_failure(int error);
+
+}  // namespace zol::menu

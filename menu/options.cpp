@@ -1,5 +1,7 @@
 #include "menu/menu_run.h"
 
+namespace zol::menu {
+
 namespace {
 
 constexpr const char* menu_lines[menu_entry_count] = {
@@ -54,3 +56,5 @@ const char* menu_line(int entry) {
 const char* program_name(int entry) {
     return program_names[entry];
 }
+
+}  // namespace zol::menu

@@ -8,6 +8,8 @@
 #include "support/mark_selector.h"
 #include "support/windows.h"
 
+namespace zol::menu {
+
 namespace {
 
 constexpr int mark_column = 24;  // inside the "[ ]" before each offered entry
@@ -33,3 +35,5 @@ int select_option(int n, int row, const HelpTable& table, const OptionSet& optio
         return keep_choosing;
     });
 }
+
+}  // namespace zol::menu

@@ -7,6 +7,8 @@
 #include "shared/file_error.h"
 #include "support/screen.h"
 
+namespace zol::menu {
+
 namespace {
 
 constexpr int logo_seconds = 5;
@@ -42,3 +44,5 @@ void show_logo_picture(const std::uint8_t* picture) {
     }
     vpc::bios_set_mode(text_mode);
 }
+
+}  // namespace zol::menu

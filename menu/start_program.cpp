@@ -8,6 +8,8 @@
 #include "support/exit_status.h"
 #include "support/screen.h"
 
+namespace zol::menu {
+
 int start_program(const char* name) {
     // "NAME.exe" is that file when there is one, else the program "NAME"; both in the current
     // directory only, never looked for along the PATH.
@@ -31,3 +33,5 @@ void report_start_failure(int error) {
     }
     vpc::terminate(exit_fatal_error);
 }
+
+}  // namespace zol::menu

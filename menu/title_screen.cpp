@@ -6,6 +6,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol::menu {
+
 namespace {
 
 struct TitleLine {
@@ -51,3 +53,5 @@ void title_screen() {
     wait_for_start(21);
     close_window(frame_window, 1);
 }
+
+}  // namespace zol::menu

@@ -7,6 +7,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol::setup {
+
 namespace {
 
 constexpr int longest_name = 22;
@@ -74,3 +76,5 @@ bool read_student_name() {
         }
     }
 }
+
+}  // namespace zol::setup

@@ -2,6 +2,8 @@
 #include "support/keys.h"
 #include "support/mark_selector.h"
 
+namespace zol::setup {
+
 namespace {
 
 // The marks inside "No[ ]" and "Yes[ ]" on window 0 row 21.
@@ -14,3 +16,5 @@ int select_no_yes() {
     const MarkSelector selector{0, no_yes_places, "ny", key::left, key::right, false};
     return choose_with_mark(selector, 0, 0, [](int) { return keep_choosing; });
 }
+
+}  // namespace zol::setup

@@ -9,6 +9,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol::setup {
+
 SetupRun setup_run;
 
 namespace {
@@ -117,3 +119,5 @@ void setup_main() {
 
     write_fresh_file();
 }
+
+}  // namespace zol::setup

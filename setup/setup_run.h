@@ -2,6 +2,8 @@
 // student's name and writes a fresh score file.
 #pragma once
 
+namespace zol::setup {
+
 constexpr int name_window = 1;    // the name field
 constexpr int notice_window = 9;  // the notices in the middle of the screen
 
@@ -28,3 +30,5 @@ int select_no_yes();
 // Reads the name into the field (window 1). True when a name was completed, by Enter or by the
 // 22nd character; false for Enter on an empty field. Escape ends the program.
 bool read_student_name();
+
+}  // namespace zol::setup

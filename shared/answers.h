@@ -4,6 +4,8 @@
 
 #include "formats/score_file.h"
 
+namespace zol::inline shared {
+
 constexpr bool has_answer_slot(int question) {
     return question >= 1 && question <= question_count;
 }
@@ -18,3 +20,5 @@ inline void store_answer(ScoreRecord& scores, int question, int code) {
         scores.answers[static_cast<std::size_t>(question - 1)] = static_cast<std::int16_t>(code);
     }
 }
+
+}  // namespace zol::inline shared

@@ -7,6 +7,8 @@
 #include "shared/file_error.h"
 #include "support/error_exit.h"
 
+namespace zol::inline shared {
+
 BankLine* allocate_question_buffer() {
     BankLine* buffer = new (std::nothrow) BankLine[bank_slots];
     if (buffer == nullptr) {
@@ -25,3 +27,5 @@ void read_bank_file(BankLine* buffer, const char* file_name, std::int16_t questi
         *deadline += vpc::calendar_seconds() - started;
     }
 }
+
+}  // namespace zol::inline shared

@@ -5,6 +5,8 @@
 
 #include "formats/question_bank.h"
 
+namespace zol::inline shared {
+
 // Allocates the question buffer once at start-up (fatal, "MAIN", without memory).
 BankLine* allocate_question_buffer();
 
@@ -12,3 +14,5 @@ BankLine* allocate_question_buffer();
 // seconds the load took, so loading never costs test time.
 void read_bank_file(BankLine* buffer, const char* file_name, std::int16_t question_start[16],
                     std::int32_t* deadline = nullptr);
+
+}  // namespace zol::inline shared

@@ -2,6 +2,8 @@
 
 #include "shared/bank_io.h"
 
+namespace zol::inline shared {
+
 void start_walk(BankWalk& walk) {
     walk.buffer.reset(allocate_question_buffer());
 }
@@ -68,3 +70,5 @@ int first_unanswered(const ScoreRecord& scores) {
     }
     return 0;
 }
+
+}  // namespace zol::inline shared

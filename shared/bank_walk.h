@@ -8,6 +8,8 @@
 #include "formats/question_bank.h"
 #include "formats/score_file.h"
 
+namespace zol::inline shared {
+
 struct BankWalk {
     std::unique_ptr<BankLine[]> buffer;
     std::int16_t question_start[records_per_bank + 1] = {};
@@ -47,3 +49,5 @@ RecordHeader current_header(const BankWalk& walk);
 
 // The first question 1-60 without an answer code, 0 when every slot holds one.
 int first_unanswered(const ScoreRecord& scores);
+
+}  // namespace zol::inline shared

@@ -13,6 +13,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol::inline shared {
+
 namespace {
 
 struct FigureStyle {
@@ -41,7 +43,7 @@ const char* graph_file_name(GraphProgram program, int graph_number) {
     if (graph_number > style_of(program).last_graph) {
         return nullptr;
     }
-    return graph_file_name(graph_number);
+    return formats::graph_file_name(graph_number);
 }
 
 void load_graph(const char* file_name, int graph_number, int question_number,
@@ -94,3 +96,5 @@ void wait_graph_space(GraphProgram program) {
     vpc::dos_write(graph_space_prompt(program));
     wait_for_space_bar();
 }
+
+}  // namespace zol::inline shared

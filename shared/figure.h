@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace zol::inline shared {
+
 // The three question programs differ only in which graph numbers have files and captions and in
 // the length of the prompt.
 enum class GraphProgram { test, explanation, tutorial };
@@ -28,3 +30,5 @@ void wait_graph_space(GraphProgram program);
 // The row and text of the prompt under a picture.
 constexpr int graph_prompt_row = 23;
 const char* graph_space_prompt(GraphProgram program);
+
+}  // namespace zol::inline shared

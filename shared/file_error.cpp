@@ -2,6 +2,8 @@
 
 #include "support/error_exit.h"
 
+namespace zol::inline shared {
+
 void stop_on_file_error(FileResult result, const char* label) {
     if (result == FileResult::cannot_open) {
         error_exit(ErrorCode::cannot_open, label);
@@ -10,3 +12,5 @@ void stop_on_file_error(FileResult result, const char* label) {
         error_exit(ErrorCode::io_error, label);
     }
 }
+
+}  // namespace zol::inline shared

@@ -11,6 +11,8 @@
 #include "support/keys.h"
 #include "support/windows.h"
 
+namespace zol::inline shared {
+
 namespace {
 
 void start_page(const HelpTable& table, int page) {
@@ -70,3 +72,5 @@ void show_help_pages(const HelpTable& table) {
     }
     close_window(help_window, 0);
 }
+
+}  // namespace zol::inline shared

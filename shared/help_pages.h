@@ -4,6 +4,8 @@
 
 #include "formats/help_file.h"
 
+namespace zol::inline shared {
+
 // The window the help pages are shown in, made by each program (by the menu's form itself).
 constexpr int help_window = 4;
 
@@ -22,3 +24,5 @@ void show_help_page(const HelpTable& table, int page);
 void show_menu_help_page(const HelpTable& table);
 // Score & Analysis: page 0, with page 1 shown on F9.
 void show_help_pages(const HelpTable& table);
+
+}  // namespace zol::inline shared

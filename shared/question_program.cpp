@@ -6,6 +6,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol::inline shared {
+
 bool begin_question_program(BankWalk& walk, HelpTable& help, const char* help_file_name,
                             const char* frame_title) {
     const bool graphs = start_screen(true);
@@ -18,3 +20,5 @@ bool begin_question_program(BankWalk& walk, HelpTable& help, const char* help_fi
     make_graph_save_window();
     return graphs;
 }
+
+}  // namespace zol::inline shared

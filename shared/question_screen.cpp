@@ -8,6 +8,8 @@
 #include "support/attributes.h"
 #include "support/windows.h"
 
+namespace zol::inline shared {
+
 namespace {
 
 constexpr int rule_length = 75;
@@ -83,3 +85,5 @@ void draw_question_screen(const BankWalk& walk, const RecordHeader& header,
     open_question_text(walk, header);
     write_figure_note(header, graphs_unavailable);
 }
+
+}  // namespace zol::inline shared

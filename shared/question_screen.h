@@ -8,6 +8,8 @@
 #include "shared/bank_walk.h"
 #include "support/mark_selector.h"
 
+namespace zol::inline shared {
+
 // Window 1 holds the question text; the others are each program's own.
 constexpr int question_text_window = 1;
 
@@ -37,3 +39,5 @@ void draw_question_screen(const BankWalk& walk, const RecordHeader& header,
 constexpr int answer_bracket_row = 21;
 constexpr int most_answer_brackets = 6;
 std::span<const MarkPlace> answer_brackets(int count);
+
+}  // namespace zol::inline shared

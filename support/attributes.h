@@ -2,6 +2,8 @@
 // the low one, as the PC's text modes store them.
 #pragma once
 
+namespace zol::inline support {
+
 namespace attr {
 constexpr int normal = 0x07;         // light grey on black
 constexpr int reverse = 0x70;        // black on light grey: the correct letter in the text
@@ -12,3 +14,5 @@ constexpr int light_red = 0x0C;      // a wrong answer, the clock, the search no
 constexpr int light_magenta = 0x0D;  // notices and the figure note
 constexpr int yellow = 0x0E;
 }  // namespace attr
+
+}  // namespace zol::inline support

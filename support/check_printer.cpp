@@ -6,6 +6,8 @@
 #include "support/attributes.h"
 #include "support/windows.h"
 
+namespace zol::inline support {
+
 namespace {
 
 // The status bits of the BIOS printer port: set when the printer is not busy and when it is
@@ -52,3 +54,5 @@ int printer_not_selected() {
 void set_wait_for_space(void (*routine)()) {
     wait_for_space = routine != nullptr ? routine : no_wait;
 }
+
+}  // namespace zol::inline support

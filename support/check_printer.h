@@ -1,6 +1,8 @@
 // The printer check Score & Analysis makes before it prints.
 #pragma once
 
+namespace zol::inline support {
+
 // The window the printer's messages stand in, made by the program that prints.
 constexpr int printer_window = 9;
 
@@ -15,3 +17,5 @@ int printer_not_selected();
 
 // Supplied by the program: what check_printer does while its message is shown.
 void set_wait_for_space(void (*routine)());
+
+}  // namespace zol::inline support

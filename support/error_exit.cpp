@@ -6,6 +6,8 @@
 #include "support/exit_status.h"
 #include "support/screen.h"
 
+namespace zol::inline support {
+
 namespace {
 
 constexpr int error_line_count = 23;
@@ -37,3 +39,5 @@ void error_exit(ErrorCode code, const char* label) {
     }
     vpc::terminate(exit_fatal_error);
 }
+
+}  // namespace zol::inline support

@@ -1,6 +1,8 @@
 // The fatal error: every program ends the same way when a file, a window or memory fails it.
 #pragma once
 
+namespace zol::inline support {
+
 // The codes of the fatal errors, each with the message error_exit shows for it.
 enum class ErrorCode {
     record_zero = 0,       // "RECORD ZERO NOT USED"
@@ -17,3 +19,5 @@ enum class ErrorCode {
 // Clears the screen, writes "ERROR : <message> <label>" on 23 lines from the cursor and ends
 // the program with exit_fatal_error.
 [[noreturn]] void error_exit(ErrorCode code, const char* label);
+
+}  // namespace zol::inline support

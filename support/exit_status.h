@@ -1,6 +1,8 @@
 // The exit statuses the programs end with; the launcher and the menu read them.
 #pragma once
 
+namespace zol::inline support {
+
 // Every normal end: Esc, the last question, a hang-up.
 constexpr int exit_normal = -99;
 // Esc on the menu's title screen: the student leaves the suite before it starts.
@@ -9,3 +11,5 @@ constexpr int exit_left_at_title = -88;
 constexpr int exit_fatal_error = 99;
 // Started alone in a folder where a suite session is running: nothing was read or written.
 constexpr int exit_folder_in_use = 4;
+
+}  // namespace zol::inline support

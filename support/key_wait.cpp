@@ -2,6 +2,8 @@
 
 #include "support/windows.h"
 
+namespace zol::inline support {
+
 int wait_for_key(int n, std::string_view characters, std::initializer_list<std::uint16_t> codes) {
     for (;;) {
         const int key = window_getche(n);
@@ -20,3 +22,5 @@ int wait_for_key(int n, std::string_view characters, std::initializer_list<std::
 void wait_for_space_bar() {
     wait_for_key(0, " ");
 }
+
+}  // namespace zol::inline support

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string_view>
 
+namespace zol::inline support {
+
 // The characters the programs compare a key's low byte with.
 namespace ch {
 constexpr int enter = '\r';
@@ -20,3 +22,5 @@ int wait_for_key(int n, std::string_view characters,
 
 // The space bar through window 0, the wait of every "<SPACE BAR> CONTINUE".
 void wait_for_space_bar();
+
+}  // namespace zol::inline support

@@ -4,4 +4,8 @@
 
 #include "platform/keys.h"
 
+namespace zol::inline support {
+
 namespace key = vpc::key;
+
+}  // namespace zol::inline support

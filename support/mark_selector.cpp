@@ -5,6 +5,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol::inline support {
+
 namespace {
 
 void draw_mark(const MarkSelector& s, int place, const char* mark, int attribute) {
@@ -54,3 +56,5 @@ Selection select_mark(const MarkSelector& s, int place) {
         place = (place + step + count) % count;
     }
 }
+
+}  // namespace zol::inline support

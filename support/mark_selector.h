@@ -6,6 +6,8 @@
 #include <limits>
 #include <span>
 
+namespace zol::inline support {
+
 struct MarkPlace {
     int row;
     int column;
@@ -56,3 +58,5 @@ int choose_with_mark(const MarkSelector& selector, int place, int escape_result,
         }
     }
 }
+
+}  // namespace zol::inline support

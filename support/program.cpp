@@ -9,6 +9,8 @@
 #include "support/check_printer.h"
 #include "support/exit_status.h"
 
+namespace zol::inline support {
+
 int run_program(vpc::Backend& backend, WindowVariant variant, void (*program_main)()) {
     vpc::attach(&backend);
     reset_window_library(variant);
@@ -41,3 +43,5 @@ int run_on_terminal(WindowVariant variant, void (*program_main)()) {
     static vpc::TerminalBackend terminal;
     return run_program(terminal, variant, program_main);
 }
+
+}  // namespace zol::inline support

@@ -5,6 +5,8 @@
 #include "platform/backend.h"
 #include "support/windows.h"
 
+namespace zol::inline support {
+
 // Runs the program's main on the backend and returns its exit status. The window table, the
 // markup state and the wait_for_space routine start afresh with the program's variant.
 int run_program(vpc::Backend& backend, WindowVariant variant, void (*program_main)());
@@ -13,3 +15,5 @@ int run_program(vpc::Backend& backend, WindowVariant variant, void (*program_mai
 // exit_folder_in_use, before the terminal is touched, when another suite session holds the
 // current folder.
 int run_on_terminal(WindowVariant variant, void (*program_main)());
+
+}  // namespace zol::inline support

@@ -4,6 +4,8 @@
 #include "support/attributes.h"
 #include "support/error_exit.h"
 
+namespace zol::inline support {
+
 std::uint8_t* screen_base = nullptr;
 std::uint16_t screen_segment = 0;
 
@@ -57,3 +59,5 @@ void put_char_at(int row, int col, char c, int attribute) {
     p[0] = static_cast<std::uint8_t>(c);
     p[1] = static_cast<std::uint8_t>(attribute);
 }
+
+}  // namespace zol::inline support

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zol::inline support {
+
 // The BIOS video modes the programs meet.
 namespace video_mode {
 constexpr int text_bw = 2;      // 80 x 25 text, grey shades
@@ -42,3 +44,5 @@ bool start_screen(bool probe_graphics);
 // of being written outside video memory.
 void put_text_at(int row, int col, const char* text, int attribute);
 void put_char_at(int row, int col, char c, int attribute);
+
+}  // namespace zol::inline support

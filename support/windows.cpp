@@ -8,6 +8,8 @@
 #include "support/error_exit.h"
 #include "support/screen.h"
 
+namespace zol::inline support {
+
 WindowLibrary window_library;
 
 namespace {
@@ -323,3 +325,5 @@ void draw_window_title(int n) {
     }
     put_text_at(w.top, w.left + offset, w.title, attr::normal);
 }
+
+}  // namespace zol::inline support

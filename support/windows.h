@@ -8,6 +8,8 @@
 
 #include "support/attributes.h"
 
+namespace zol::inline support {
+
 // Window 0 of every program: the full-screen frame with the program's title.
 constexpr int frame_window = 0;
 
@@ -63,3 +65,5 @@ void save_window_area(int n);
 void restore_window_area(int n);
 void draw_window_border(int n);
 void draw_window_title(int n);
+
+}  // namespace zol::inline support

@@ -2,5 +2,5 @@
 #include "timed_test/timed_test_run.h"
 
 int main() {
-    return run_on_terminal(question_windows, timed_test_main);
+    return zol::run_on_terminal(zol::question_windows, zol::timed_test::timed_test_main);
 }

@@ -14,6 +14,8 @@
 #include "support/windows.h"
 #include "timed_test/timed_test_run.h"
 
+namespace zol::timed_test {
+
 namespace {
 
 const char* const letter_lines[2] = {
@@ -164,3 +166,5 @@ int ask_test_question() {
     close_window(question_text_window, 1);
     return result;
 }
+
+}  // namespace zol::timed_test

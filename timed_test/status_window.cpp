@@ -7,6 +7,8 @@
 #include "support/windows.h"
 #include "timed_test/timed_test_run.h"
 
+namespace zol::timed_test {
+
 namespace {
 
 const char* const count_labels[3] = {
@@ -64,3 +66,5 @@ void show_test_status(int kind, const char* text) {
     }
     close_window(status_window, 0);
 }
+
+}  // namespace zol::timed_test

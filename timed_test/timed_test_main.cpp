@@ -9,6 +9,8 @@
 #include "support/windows.h"
 #include "timed_test/timed_test_run.h"
 
+namespace zol::timed_test {
+
 TimedTestRun timed_test_run;
 
 namespace {
@@ -106,3 +108,5 @@ void timed_test_main() {
         }
     }
 }
+
+}  // namespace zol::timed_test

@@ -7,6 +7,8 @@
 #include "formats/score_file.h"
 #include "shared/bank_walk.h"
 
+namespace zol::timed_test {
+
 // Test Mode's own window; the frame, the question text, help and the figure are shared.
 constexpr int status_window = 6;  // SESSION STATUS: the counts and the banners
 
@@ -58,3 +60,5 @@ void show_test_status(int kind, const char* text);
 
 // Writes the score file as the run stands: the answers and the time left.
 void save_test_scores();
+
+}  // namespace zol::timed_test

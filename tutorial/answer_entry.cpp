@@ -14,6 +14,8 @@
 #include "tutorial/topic_summary.h"
 #include "tutorial/tutorial_run.h"
 
+namespace zol::tutorial {
+
 namespace {
 
 constexpr int letter_brackets = 5;
@@ -121,3 +123,5 @@ int review_answer(int solution_lines, int my_answer, int correct_answer, int gra
         help_summary_or_figure(key_code, graph_number, last_graph_number);
     }
 }
+
+}  // namespace zol::tutorial

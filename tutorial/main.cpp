@@ -2,5 +2,5 @@
 #include "tutorial/tutorial_run.h"
 
 int main() {
-    return run_on_terminal(question_windows, tutorial_main);
+    return zol::run_on_terminal(zol::question_windows, zol::tutorial::tutorial_main);
 }

@@ -9,6 +9,8 @@
 #include "support/windows.h"
 #include "tutorial/tutorial_run.h"
 
+namespace zol::tutorial {
+
 namespace {
 
 void count_topic(std::int16_t (&counts)[7], int topic_number) {
@@ -114,3 +116,5 @@ void show_solution(int solution_lines, int my_answer, int correct_answer) {
     write_bank_lines(run.walk, solution_window, run.walk.record_line + run.header.text_lines + 1,
                      solution_lines, attribute);
 }
+
+}  // namespace zol::tutorial

@@ -8,6 +8,8 @@
 #include "support/windows.h"
 #include "tutorial/tutorial_run.h"
 
+namespace zol::tutorial {
+
 namespace {
 
 // The report's topic labels cut to the summary's column, so that the counts line up under the
@@ -48,3 +50,5 @@ void show_topic_summary(int kind) {
     }
     close_window(summary_window, 0);
 }
+
+}  // namespace zol::tutorial

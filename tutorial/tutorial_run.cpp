@@ -10,6 +10,8 @@
 #include "tutorial/question_screen.h"
 #include "tutorial/topic_summary.h"
 
+namespace zol::tutorial {
+
 TutorialRun tutorial_run;
 
 namespace {
@@ -75,3 +77,5 @@ void tutorial_main() {
     show_topic_summary(summary_end_of_run);
     end_run();
 }
+
+}  // namespace zol::tutorial

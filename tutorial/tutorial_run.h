@@ -9,6 +9,8 @@
 #include "formats/score_file.h"
 #include "shared/bank_walk.h"
 
+namespace zol::tutorial {
+
 // Tutorial Mode's windows besides the frame, the question text, help and the figure.
 constexpr int solution_window = 2;
 constexpr int hint_window = 3;
@@ -43,3 +45,5 @@ void tutorial_main();
 // The score file written as Esc writes it: after every confirmed answer too, so that a kill loses
 // at most the answer being given.
 void save_tutorial_scores();
+
+}  // namespace zol::tutorial

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace zol::inline report {
+
 float percent_of(int correct, int questions) {
     if (questions == 0) {
         return 0.0f;
@@ -61,3 +63,5 @@ std::string one_decimal(double value, int width) {
     text += static_cast<char>('0' + tenths);
     return padded(text, width);
 }
+
+}  // namespace zol::inline report

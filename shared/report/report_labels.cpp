@@ -2,6 +2,8 @@
 
 #include "formats/score_file.h"
 
+namespace zol::inline report {
+
 const char* const group_labels[4] = {
     " ",
     " Pre-Algebra & Elementary Algebra          ",
@@ -41,3 +43,5 @@ std::string trimmed_label(const char* label) {
 const char* status_text(int mode_status) {
     return mode_status >= 0 && mode_status < mode_status_count ? status_texts[mode_status] : "";
 }
+
+}  // namespace zol::inline report

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace zol::inline report {
+
 // 43 characters each with a leading blank, as the report's rows show them; index 0 is never
 // shown.
 extern const char* const group_labels[4];
@@ -14,3 +16,5 @@ std::string trimmed_label(const char* label);
 
 // The menu's STATUS line for a mode status (0-8); empty for any other value.
 const char* status_text(int mode_status);
+
+}  // namespace zol::inline report

@@ -1,5 +1,7 @@
 #include "shared/report/topic_counts.h"
 
+namespace zol::inline report {
+
 int question_topic(const AnalysisTable& table, int question) {
     const int t = table[static_cast<std::size_t>(question_count + question)];
     return t >= 1 && t <= topic_count ? t : 0;
@@ -32,3 +34,5 @@ TopicCounts count_answers(const Answers& answers, const AnalysisTable& table) {
     }
     return counts;
 }
+
+}  // namespace zol::inline report

@@ -8,6 +8,8 @@
 #include "formats/analysis_table.h"
 #include "formats/score_file.h"
 
+namespace zol::inline report {
+
 constexpr int topic_count = 6;
 constexpr int group_count = 3;
 
@@ -29,3 +31,5 @@ int question_topic(const AnalysisTable& table, int question);
 bool answered_right(const Answers& answers, const AnalysisTable& table, int question);
 
 TopicCounts count_answers(const Answers& answers, const AnalysisTable& table);
+
+}  // namespace zol::inline report

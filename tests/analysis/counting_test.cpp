@@ -6,6 +6,8 @@
 #include "tests/analysis/analysis_files.h"
 #include "tests/common/machine_fixture.h"
 
+namespace zol::analysis {
+
 namespace {
 
 class Counting : public MachineTest {
@@ -193,3 +195,5 @@ TEST_F(Counting, ALineEndInsideTheDigitsShiftsTheTopics) {
 }
 
 }  // namespace
+
+}  // namespace zol::analysis

@@ -31,6 +31,8 @@
 
 extern char** environ;
 
+namespace zol::analysis {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -270,3 +272,5 @@ TEST(CupsScheduler, NeedsTheCupsLibrary) {
 #endif
 
 }  // namespace
+
+}  // namespace zol::analysis

@@ -24,6 +24,8 @@
 #include <cups/cups.h>
 #endif
 
+namespace zol::analysis {
+
 namespace {
 
 class PrinterPort : public ::testing::Test {
@@ -165,3 +167,5 @@ TEST_F(PrinterPort, AHungSchedulerIsNotSelectedWithinSeconds) {
 }
 
 }  // namespace
+
+}  // namespace zol::analysis

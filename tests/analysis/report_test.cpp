@@ -14,6 +14,8 @@
 #include "support/program.h"
 #include "tests/analysis/analysis_files.h"
 
+namespace zol::analysis {
+
 namespace {
 
 namespace key = vpc::key;
@@ -383,3 +385,5 @@ TEST_F(ScoreReport, TheShippedAnalysisTableHasARowForEveryTopic) {
 }
 
 }  // namespace
+
+}  // namespace zol::analysis

@@ -8,6 +8,8 @@
 #include "platform/headless.h"
 #include "platform/printer.h"
 
+namespace zol::analysis {
+
 class SpoolerBackend : public vpc::HeadlessBackend {
   public:
     std::uint8_t printer_status() override { return vpc::printer_port_status(); }
@@ -43,3 +45,5 @@ class ScopedSetting {
     std::string old_;
     bool had_ = false;
 };
+
+}  // namespace zol::analysis

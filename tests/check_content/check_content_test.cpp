@@ -10,6 +10,8 @@
 #include "tests/common/scratch_folder.h"
 #include "tools/check_content/content_check.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -157,3 +159,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+}  // namespace zol

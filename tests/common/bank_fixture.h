@@ -8,6 +8,8 @@
 
 #include "formats/question_bank.h"
 
+namespace zol {
+
 // The lines of CR LF text, without their line ends.
 inline std::vector<std::string> dos_lines(std::string_view text) {
     std::vector<std::string> lines;
@@ -25,3 +27,5 @@ inline std::string bank_of_records(const std::vector<std::vector<std::string>>& 
     const std::vector<BankRecord> spans(records.begin(), records.end());
     return bank_file_bytes(spans, title);
 }
+
+}  // namespace zol

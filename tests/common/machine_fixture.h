@@ -7,10 +7,12 @@
 
 #include "platform/headless.h"
 #include "platform/keys.h"
-#include "support/keys.h"
 #include "platform/vpc.h"
+#include "support/keys.h"
 #include "support/screen.h"
 #include "support/windows.h"
+
+namespace zol {
 
 class MachineTest : public ::testing::Test {
   protected:
@@ -53,3 +55,5 @@ class MachineTest : public ::testing::Test {
 
     vpc::HeadlessBackend pc;
 };
+
+}  // namespace zol

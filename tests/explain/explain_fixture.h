@@ -17,6 +17,8 @@
 #include "tests/common/bank_fixture.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol::explain {
+
 namespace explain_test {
 
 namespace key = vpc::key;
@@ -236,3 +238,5 @@ class ExplainTest : public ::testing::Test {
 };
 
 }  // namespace explain_test
+
+}  // namespace zol::explain

@@ -8,6 +8,8 @@
 #include "tests/common/param_name.h"
 #include "tests/explain/explain_fixture.h"
 
+namespace zol::explain {
+
 namespace explain_test {
 namespace {
 
@@ -179,3 +181,5 @@ TEST_F(Program, ARunWritesNoFile) {
 
 }  // namespace
 }  // namespace explain_test
+
+}  // namespace zol::explain

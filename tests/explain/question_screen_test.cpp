@@ -3,6 +3,8 @@
 
 #include "tests/explain/explain_fixture.h"
 
+namespace zol::explain {
+
 namespace explain_test {
 namespace {
 
@@ -219,3 +221,5 @@ TEST_F(QuestionScreen, EscapeClosesTheQuestionWindow) {
 
 }  // namespace
 }  // namespace explain_test
+
+}  // namespace zol::explain

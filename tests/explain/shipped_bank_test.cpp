@@ -11,6 +11,8 @@
 #include "shared/score_io.h"
 #include "tests/explain/explain_fixture.h"
 
+namespace zol::explain {
+
 namespace explain_test {
 namespace {
 
@@ -161,3 +163,5 @@ TEST_F(ShippedBank, TheAnswerKeyLeavesNothingIncorrect) {
 
 }  // namespace
 }  // namespace explain_test
+
+}  // namespace zol::explain

@@ -4,6 +4,8 @@
 #include "platform/vpc.h"
 #include "tests/explain/explain_fixture.h"
 
+namespace zol::explain {
+
 namespace explain_test {
 namespace {
 
@@ -217,3 +219,5 @@ TEST_F(Walk, OtherKeysAreIgnoredInTheOptionsAndTheNotices) {
 
 }  // namespace
 }  // namespace explain_test
+
+}  // namespace zol::explain

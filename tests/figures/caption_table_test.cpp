@@ -8,6 +8,8 @@
 
 #include "formats/graph_captions.h"
 
+namespace zol {
+
 namespace {
 
 struct Slot {
@@ -155,3 +157,5 @@ TEST(CaptionTable, WordingLinesStartWithTextAndFitTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace zol

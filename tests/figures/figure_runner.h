@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace zol {
+
 // The exit status of `make_figure ARGUMENTS`, or -1 when it did not end normally. Its messages
 // go to `messages` so that a test can look at them.
 inline int run_make_figure(const std::string& arguments,
@@ -23,3 +25,5 @@ inline std::vector<std::uint8_t> read_bytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+}  // namespace zol

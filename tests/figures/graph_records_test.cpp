@@ -9,6 +9,8 @@
 
 #include "platform/cga.h"
 
+namespace zol {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -179,3 +181,5 @@ TEST(GraphLabels, StrayAndEmptyLabelRecordsAreSkipped) {
 }
 
 }  // namespace
+
+}  // namespace zol

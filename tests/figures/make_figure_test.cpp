@@ -12,6 +12,8 @@
 #include "tests/common/scratch_folder.h"
 #include "tests/figures/figure_runner.h"
 
+namespace zol {
+
 namespace {
 
 class MakeFigure : public ::testing::Test {
@@ -201,3 +203,5 @@ TEST_F(MakeFigure, RefusesAMissingSourceOrUnwritableOutput) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -16,6 +16,8 @@
 #include "tests/common/scratch_folder.h"
 #include "tests/figures/figure_runner.h"
 
+namespace zol {
+
 namespace {
 
 const int graph_numbers[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24};
@@ -132,3 +134,5 @@ TEST(ShippedFigures, PicturesKeepTheTextCellsClear) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+namespace zol {
+
 namespace {
 
 using Glyph = std::array<std::uint8_t, 8>;
@@ -215,3 +217,5 @@ TEST(Font8x8, TheUnderscoreJoinsIntoALine) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -22,6 +22,8 @@
 #include "formats/score_file.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,3 +129,5 @@ TEST_F(DataFile, ThePictureRecordsBeyondTheLimitAreNotRead) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -8,6 +8,8 @@
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 class HelpFile : public MachineTest {
@@ -122,3 +124,5 @@ TEST_F(HelpFile, AMissingFileStopsTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -7,6 +7,8 @@
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 class QuestionBank : public MachineTest {
@@ -111,3 +113,5 @@ TEST_F(QuestionBank, HeaderFieldsReadAsTheCLibraryConverts) {
 }
 
 }  // namespace
+
+}  // namespace zol

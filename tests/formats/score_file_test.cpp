@@ -11,6 +11,8 @@
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 const std::string fresh_bytes = "Ann Lee\r\n3600\r\n3600\r\n0\r\n99\r\n" + std::string(60, '0');
@@ -207,3 +209,5 @@ TEST_F(ScoreFile, AFileThatMayNotBeWrittenIsNotReplaced) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -3,6 +3,11 @@
 #include "analysis/report_text.h"
 #include "tests/fuzz/fuzz_machine.h"
 
+namespace zol {}  // namespace zol
+
+using namespace zol;
+using namespace zol::analysis;
+
 // The analysis table, then the counting and the report over a score record of every code.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     on_machine(plain_windows, [data, size] {

@@ -4,6 +4,10 @@
 #include "shared/figure.h"
 #include "tests/fuzz/fuzz_machine.h"
 
+namespace zol {}  // namespace zol
+
+using namespace zol;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const int graph = size > 0 ? data[0] % 26 : 5;
     on_machine(question_windows, [graph, data, size] {

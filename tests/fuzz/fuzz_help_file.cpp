@@ -4,6 +4,10 @@
 #include "shared/help_pages.h"
 #include "tests/fuzz/fuzz_machine.h"
 
+namespace zol {}  // namespace zol
+
+using namespace zol;
+
 // The help file read from memory and every page it names shown.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     on_machine(question_windows, [data, size] {

@@ -4,6 +4,11 @@
 #include "menu/menu_run.h"
 #include "tests/fuzz/fuzz_machine.h"
 
+namespace zol {}  // namespace zol
+
+using namespace zol;
+using namespace zol::menu;
+
 // The menu's logo: any file, of any length, shown for its five seconds on the headless clock.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     on_machine(plain_windows, [data, size] {

@@ -17,6 +17,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol {
+
 // The folder goes when the run ends; a run that crashes leaves it for the test command to clear.
 inline void fuzz_folder() {
     static std::string made;
@@ -53,3 +55,5 @@ void on_machine(WindowVariant variant, F&& read) {
     reset_window_library(variant);
     vpc::attach(nullptr);
 }
+
+}  // namespace zol

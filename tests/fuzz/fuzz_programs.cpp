@@ -19,10 +19,18 @@
 #include "support/program.h"
 #include "tests/fuzz/fuzz_machine.h"
 
+namespace zol {
+
 // The three programs' mains (their headers each name their windows, so they do not go together).
+namespace timed_test {
 void timed_test_main();
+}
+namespace explain {
 void explain_main();
+}
+namespace tutorial {
 void tutorial_main();
+}
 
 namespace {
 
@@ -80,6 +88,10 @@ void write_bytes(const char* name, std::string_view bytes) {
 
 }  // namespace
 
+}  // namespace zol
+
+using namespace zol;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     data_folder();
     if (size == 0) {
@@ -110,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size % 2 == 1) {
         pc.hangup();
     }
-    void (*const mains[3])() = {timed_test_main, explain_main, tutorial_main};
+    void (*const mains[3])() = {timed_test::timed_test_main, explain::explain_main,
+                                tutorial::tutorial_main};
     try {
         run_program(pc, question_windows, mains[program]);
     } catch (const vpc::InputExhausted&) {

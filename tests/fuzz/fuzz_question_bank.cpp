@@ -4,6 +4,10 @@
 #include "shared/bank_io.h"
 #include "tests/fuzz/fuzz_machine.h"
 
+namespace zol {}  // namespace zol
+
+using namespace zol;
+
 // Loads the bank and shows each record's text as a question screen would, through every
 // question_start entry the header gives.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

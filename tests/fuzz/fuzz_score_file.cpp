@@ -4,6 +4,8 @@
 #include "formats/score_file.h"
 #include "tests/fuzz/fuzz_machine.h"
 
+namespace zol {
+
 namespace {
 
 bool same(const ScoreRecord& a, const ScoreRecord& b) {
@@ -13,6 +15,10 @@ bool same(const ScoreRecord& a, const ScoreRecord& b) {
 }
 
 }  // namespace
+
+}  // namespace zol
+
+using namespace zol;
 
 // The reader, then the writer's bytes read back: whatever the name holds (a NUL, no line feed,
 // a lone CR), the written file must read back to the same record, its name fitted to its line.

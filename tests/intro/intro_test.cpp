@@ -10,6 +10,8 @@
 #include "support/program.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol::intro {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -189,3 +191,5 @@ TEST_F(Introduction, AMissingFileStopsTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace zol::intro

@@ -7,6 +7,8 @@
 
 #include "tests/journey/journey_fixture.h"
 
+namespace zol {
+
 namespace {
 
 TEST_F(Journey, TheTimeRunsOutWhileAQuestionWaits) {
@@ -84,3 +86,5 @@ TEST_F(Journey, TheLogoAndAFigureShowInBraille) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace zol {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -291,3 +293,5 @@ void Journey::test_question(int n) {
         EXPECT_TRUE(s.shows(5, 2, first, 3)) << s.dump();
     }
 }
+
+}  // namespace zol

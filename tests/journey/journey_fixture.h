@@ -15,6 +15,8 @@
 #include "tests/common/scratch_folder.h"
 #include "tests/journey/terminal_session.h"
 
+namespace zol {
+
 struct Question {
     RecordHeader header;
     std::vector<std::string> text;  // without line ends
@@ -83,3 +85,5 @@ class Journey : public ::testing::Test {
     std::string graphics_;
     std::unique_ptr<TerminalSession> terminal_;
 };
+
+}  // namespace zol

@@ -8,6 +8,8 @@
 
 #include "tests/journey/journey_fixture.h"
 
+namespace zol {
+
 namespace {
 
 // The seconds on a score file's time lines, or -1 when the two lines differ.
@@ -168,3 +170,5 @@ TEST_F(Journey, AProgramThatFailsLeavesItsErrorOnTheScreenUntilAKey) {
 }
 
 }  // namespace
+
+}  // namespace zol

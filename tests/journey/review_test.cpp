@@ -7,6 +7,8 @@
 
 #include "tests/journey/journey_fixture.h"
 
+namespace zol {
+
 namespace {
 
 // A finished test in which every third question is right, the next wrong, the next skipped.
@@ -257,3 +259,5 @@ TEST_F(ReviewJourney, ScoreAndAnalysisPrintsTheReportThenTheNameEntryClearsTheSc
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -11,6 +11,8 @@
 
 #include "tests/common/process_tree.h"
 
+namespace zol {
+
 namespace {
 
 // ANSI colour numbers put red and blue the other way round from the PC's.
@@ -274,3 +276,5 @@ bool TerminalSession::wait_for(int r, int c, const std::string& text,
         },
         timeout);
 }
+
+}  // namespace zol

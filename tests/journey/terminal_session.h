@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace zol {
+
 // One screen as tmux shows it: each cell's glyph (UTF-8) and its PC text attribute, taken back
 // from the terminal's colours (ANSI red and blue swapped back into the PC's order).
 class TerminalScreen {
@@ -72,3 +74,5 @@ class TerminalSession {
 
 // The standard output of a shell command.
 std::string command_output(const std::string& command);
+
+}  // namespace zol

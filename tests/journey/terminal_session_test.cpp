@@ -12,6 +12,8 @@
 #include "tests/common/process_tree.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 TEST(TerminalSession, EndsEverythingItStartedAndLeavesNoSocket) {
@@ -43,3 +45,5 @@ TEST(TerminalSession, EndsEverythingItStartedAndLeavesNoSocket) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -6,6 +6,8 @@
 
 #include "tests/journey/journey_fixture.h"
 
+namespace zol {
+
 namespace {
 
 const char* const summary_names[7] = {"",
@@ -171,3 +173,5 @@ TEST_F(TutorialJourney, AHintARightAndAWrongAnswerThenAResumedRunToTheSummary) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -13,6 +13,8 @@
 
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace fs = std::filesystem;
 
 struct Outcome {
@@ -95,3 +97,5 @@ class Launcher : public ::testing::Test {
     fs::path log;
     fs::path student;
 };
+
+}  // namespace zol

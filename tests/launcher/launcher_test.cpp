@@ -3,6 +3,8 @@
 
 #include "tests/launcher/launcher_fixture.h"
 
+namespace zol {
+
 namespace {
 
 TEST_F(Launcher, HelpAndVersionAnswerAndStartNothing) {
@@ -259,3 +261,5 @@ TEST_F(Launcher, TheInstallRulesLayOutTheSuite) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -15,6 +15,8 @@
 #include "tests/launcher/launcher_fixture.h"
 #include "tests/robustness/pty_session.h"
 
+namespace zol {
+
 namespace {
 
 const std::string score_bytes = "Kim\r\n0420\r\n0420\r\n1\r\n99\r\n" + std::string(60, '3');
@@ -154,3 +156,5 @@ TEST_F(Session, AProgramsOwnLockPassesToTheProgramsItStarts) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -9,6 +9,8 @@
 #include "tests/journey/terminal_session.h"
 #include "tests/launcher/launcher_fixture.h"
 
+namespace zol {
+
 namespace {
 
 std::string first_line(const std::string& text) {
@@ -73,3 +75,5 @@ TEST_F(Launcher, AnXtermThatMayResizeItselfGrowsTo80By25) {
 }
 
 }  // namespace
+
+}  // namespace zol

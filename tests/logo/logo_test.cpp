@@ -11,6 +11,8 @@
 
 #include "platform/cga.h"
 
+namespace zol {
+
 namespace {
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {
@@ -76,3 +78,5 @@ TEST(Logo, RefusesAMissingOrUnwritableOutput) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+namespace zol {
+
 namespace make_bank_test {
 
 struct RunResult {
@@ -52,3 +54,5 @@ inline std::filesystem::path fresh_folder(const std::string& name) {
 }
 
 }  // namespace make_bank_test
+
+}  // namespace zol

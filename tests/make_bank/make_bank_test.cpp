@@ -10,6 +10,8 @@
 
 #include "make_bank_runner.h"
 
+namespace zol {
+
 namespace fs = std::filesystem;
 using make_bank_test::read_bytes;
 using make_bank_test::run_make_bank;
@@ -334,3 +336,5 @@ TEST_F(MakeBank, WrongArgumentCountIsAUsageError) {
 }
 
 }  // namespace
+
+}  // namespace zol

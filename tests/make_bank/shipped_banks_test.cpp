@@ -8,6 +8,8 @@
 
 #include "make_bank_runner.h"
 
+namespace zol {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,3 +30,5 @@ TEST(ShippedBanks, MatchTheQuestionSourcesByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -19,6 +19,8 @@
 #include "formats/question_bank.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -314,3 +316,5 @@ TEST(Manual, MissingContentIsNamedAndNothingIsClaimed) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -14,6 +14,8 @@
 #include "support/program.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol::menu {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -530,3 +532,5 @@ TEST_F(Menu, AMissingLogoStopsTheMenu) {
 }
 
 }  // namespace
+
+}  // namespace zol::menu

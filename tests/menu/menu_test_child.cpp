@@ -10,6 +10,11 @@
 #include "support/program.h"
 #endif
 
+namespace zol::menu {}  // namespace zol::menu
+
+using namespace zol;
+using namespace zol::menu;
+
 int main(int argc, char** argv) {
     if (std::FILE* log = std::fopen("children.log", "a")) {
         const char* mark = std::getenv("MENU_TEST_MARK");

@@ -15,6 +15,8 @@
 
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -318,3 +320,5 @@ TEST_F(Package, LintianFindsNoError) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -5,6 +5,8 @@
 #include "platform/colours.h"
 #include "platform/cp437.h"
 
+namespace zol {
+
 namespace {
 
 TEST(Colours, PcOrderBecomesAnsiOrder) {
@@ -87,3 +89,5 @@ TEST(CodePage437, BoxAndSymbolGlyphs) {
 }
 
 }  // namespace
+
+}  // namespace zol

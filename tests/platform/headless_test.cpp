@@ -5,6 +5,8 @@
 #include "platform/keys.h"
 #include "platform/vpc.h"
 
+namespace zol {
+
 namespace {
 
 class Headless : public ::testing::Test {
@@ -68,3 +70,5 @@ TEST_F(Headless, TheScreenIsShownWhenTheProgramWaits) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zol {
+
 namespace {
 
 using vpc::KeyDecoder;
@@ -256,3 +258,5 @@ TEST(KeyCodes, AreThePcKeyboardsScanCodes) {
 }
 
 }  // namespace
+
+}  // namespace zol

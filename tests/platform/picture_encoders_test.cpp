@@ -12,6 +12,8 @@
 #include "platform/shared_library.h"
 #include "platform/sixel_encoder.h"
 
+namespace zol {
+
 namespace {
 
 bool library_loaded(const std::string& name) {
@@ -153,3 +155,5 @@ TEST(PictureEncodersDeathTest, ZlibOpensWhenTheFirstPictureIsMade) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -15,6 +15,8 @@
 #include "platform/terminal_graphics.h"
 #include "platform/vpc.h"
 
+namespace zol {
+
 namespace {
 
 class Picture : public ::testing::Test {
@@ -339,3 +341,5 @@ TEST(ProbeReplies, EachWayDrawsItsCells) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -18,6 +18,8 @@
 #undef columns
 #undef lines
 
+namespace zol {
+
 namespace {
 
 vpc::TerminalStrings strings_of(const char* term) {
@@ -169,3 +171,5 @@ TEST(GlyphEncoder, ChoosesTheBestEachCharacterSetHas) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -6,6 +6,8 @@
 #include "platform/headless.h"
 #include "platform/vpc.h"
 
+namespace zol {
+
 namespace {
 
 class Teletype : public ::testing::Test {
@@ -112,3 +114,5 @@ TEST_F(Teletype, SettingAModeClearsItsMemory) {
 }
 
 }  // namespace
+
+}  // namespace zol

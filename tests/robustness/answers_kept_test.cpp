@@ -12,6 +12,8 @@
 #include "tests/robustness/pty_session.h"
 #include "tests/robustness/suite_folder.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,3 +110,5 @@ INSTANTIATE_TEST_SUITE_P(Programs, AnswersKept, ::testing::Values(&test_mode, &t
                          });
 
 }  // namespace
+
+}  // namespace zol

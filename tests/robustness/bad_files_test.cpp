@@ -19,6 +19,8 @@
 #include "tests/robustness/suite_folder.h"
 #include "tests/robustness/terminal_bytes.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -318,3 +320,5 @@ TEST(RawControlBytes, TellTheTerminalsSequencesFromRawBytes) {
 }
 
 }  // namespace
+
+}  // namespace zol

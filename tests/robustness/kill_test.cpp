@@ -22,6 +22,8 @@
 #include "tests/robustness/pty_session.h"
 #include "tests/robustness/suite_folder.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,3 +240,5 @@ INSTANTIATE_TEST_SUITE_P(Programs, KillTest, ::testing::Values(&test_mode, &tuto
                          });
 
 }  // namespace
+
+}  // namespace zol

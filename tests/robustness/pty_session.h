@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace zol {
+
 class PtySession {
   public:
     using Clock = std::chrono::steady_clock;
@@ -262,3 +264,5 @@ class PtySession {
     Clock::time_point reply_due_{};
     Clock::time_point probe_answered_{};
 };
+
+}  // namespace zol

@@ -12,6 +12,8 @@
 #include "tests/robustness/pty_session.h"
 #include "tests/robustness/suite_folder.h"
 
+namespace zol {
+
 namespace {
 
 constexpr int reply_delay_ms = 600;
@@ -66,3 +68,5 @@ TEST(SlowProbe, AProgramEndingBeforeTheReplyGivesTheTerminalBackAfterIt) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -15,6 +15,8 @@
 
 #include "tests/common/bank_fixture.h"
 
+namespace zol {
+
 namespace suite {
 
 namespace fs = std::filesystem;
@@ -108,3 +110,5 @@ class TemporaryFolder {
 };
 
 }  // namespace suite
+
+}  // namespace zol

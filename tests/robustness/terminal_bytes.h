@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace zol {
+
 // The output without its escape sequences (ECMA-48: CSI, the string sequences OSC, DCS, APC, PM
 // and SOS up to their terminator, and the two- and three-byte ESC sequences) and without CR and
 // LF. A byte that cannot continue a sequence ends it and is kept, so a stray ESC or a control
@@ -94,3 +96,5 @@ inline std::string raw_control_bytes(std::string_view output) {
     }
     return found;
 }
+
+}  // namespace zol

@@ -30,6 +30,8 @@
 
 extern char** environ;
 
+namespace zol {
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -251,6 +253,10 @@ void student(int index, unsigned short port, const std::atomic<bool>& answering,
 }
 
 }  // namespace
+
+}  // namespace zol
+
+using namespace zol;
 
 int main(int argc, char** argv) {
     const int students = argc > 1 ? std::atoi(argv[1]) : default_students;

@@ -12,6 +12,8 @@
 #include "support/program.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol::setup {
+
 namespace {
 
 namespace key = vpc::key;
@@ -68,3 +70,5 @@ TEST_F(FirstUse, EscapeLeavesWithoutAFile) {
 }
 
 }  // namespace
+
+}  // namespace zol::setup

@@ -11,6 +11,8 @@
 #include "support/program.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol::setup {
+
 namespace {
 
 namespace key = vpc::key;
@@ -287,3 +289,5 @@ TEST_F(NameEntryProgram, AFolderThatTakesNoFileEndsWithTheWriteError) {
 }
 
 }  // namespace
+
+}  // namespace zol::setup

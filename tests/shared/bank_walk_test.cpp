@@ -7,6 +7,8 @@
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 // A bank file whose records are one header line each, numbered from `first_question`.
@@ -89,3 +91,5 @@ TEST(AnswerSlots, OnlyQuestionsOneToSixtyHaveOne) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -7,6 +7,8 @@
 #include "tests/common/machine_fixture.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 class GraphPicture : public MachineTest {
@@ -106,3 +108,5 @@ TEST_F(GraphPicture, FileNamesByProgram) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace zol {
+
 namespace {
 
 std::string library_text(double value, int width) {
@@ -93,3 +95,5 @@ TEST(Percent, WorksOnTheExactExpansionOfAnyDouble) {
 }
 
 }  // namespace
+
+}  // namespace zol

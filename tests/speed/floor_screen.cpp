@@ -2,6 +2,10 @@
 // framed window of text in two colours) and waits for a key, as a program can do no faster.
 #include <curses.h>
 
+namespace zol {}  // namespace zol
+
+using namespace zol;
+
 int main() {
     initscr();
     raw();

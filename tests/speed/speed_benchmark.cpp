@@ -23,6 +23,8 @@
 #include "tests/robustness/pty_session.h"
 #include "tests/robustness/suite_folder.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -339,6 +341,10 @@ void bank_load_time(const fs::path& folder) {
 }
 
 }  // namespace
+
+}  // namespace zol
+
+using namespace zol;
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;

@@ -6,6 +6,8 @@
 #include "support/attributes.h"
 #include "tests/common/machine_fixture.h"
 
+namespace zol {
+
 namespace {
 
 constexpr MarkPlace places[3] = {{1, 2}, {1, 9}, {1, 16}};
@@ -110,3 +112,5 @@ TEST_F(Selector, AWholeChoiceGoesOnAfterTheKeysItsProgramHandles) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -7,6 +7,8 @@
 #include "support/error_exit.h"
 #include "tests/common/machine_fixture.h"
 
+namespace zol {
+
 namespace {
 
 class Screen : public MachineTest {};
@@ -103,3 +105,5 @@ TEST_F(Screen, CheckPrinterReportsBusyBeforeNotSelected) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -4,6 +4,8 @@
 #include "platform/vpc.h"
 #include "tests/common/machine_fixture.h"
 
+namespace zol {
+
 namespace {
 
 struct Failure {
@@ -69,3 +71,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+}  // namespace zol

@@ -5,6 +5,8 @@
 #include "tests/common/machine_fixture.h"
 #include "tests/common/param_name.h"
 
+namespace zol {
+
 namespace {
 
 class Windows : public MachineTest {};
@@ -213,3 +215,5 @@ TEST_F(Windows, AStudentsOwnTextShowsItsMarkupCharactersAndStopsAtItsLineFeed) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -17,6 +17,8 @@
 #include "tests/analysis/analysis_files.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 using namespace zol::server;
 namespace fs = std::filesystem;
 
@@ -27,11 +29,11 @@ constexpr std::size_t first_percent_column = 4;  // name, status, answered, righ
 // The percents of the report Score & Analysis prints for the score and table files in the
 // current folder: the whole, the three groups, the six topics, as its rows show them.
 std::vector<std::string> analysis_percents() {
-    analysis_run = AnalysisRun{};
-    read_scores(analysis_run.scores, ScoreRead::whole);
-    read_analysis_table();
-    count_answers();
-    std::istringstream report(report_bytes());
+    analysis::analysis_run = analysis::AnalysisRun{};
+    read_scores(analysis::analysis_run.scores, ScoreRead::whole);
+    analysis::read_analysis_table();
+    analysis::count_answers();
+    std::istringstream report(analysis::report_bytes());
     std::vector<std::string> percents;
     std::string line;
     while (std::getline(report, line)) {
@@ -194,3 +196,5 @@ TEST_F(ClassReportTest, TheCommandPrintsTheTableOrTheCsvAndSaysWhenTheTableIsMis
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -13,6 +13,8 @@
 #include "tests/analysis/analysis_files.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 using namespace zol::server;
 namespace fs = std::filesystem;
 
@@ -137,3 +139,5 @@ TEST_F(HistoryTest, WithoutTheAnalysisTableNothingIsMarked) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -6,6 +6,8 @@
 #include "server/svg_chart.h"
 #include "server/teacher_pages.h"
 
+namespace zol {
+
 using namespace zol::server;
 
 namespace {
@@ -94,3 +96,5 @@ TEST(Charts, LabelsAndValuesAreEscapedAndBarsStayInTheirArea) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -7,6 +7,8 @@
 #include "tests/analysis/analysis_files.h"
 #include "tests/server/server_fixture.h"
 
+namespace zol {
+
 namespace {
 
 class TeacherPages : public ServerTest {
@@ -90,3 +92,5 @@ TEST_F(TeacherPages, TheTeacherSeesWhoIsInWhichProgramAndEndsASession) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -8,6 +8,8 @@
 
 #include "tests/journey/terminal_session.h"
 
+namespace zol {
+
 namespace {
 
 struct Glyphs {
@@ -98,3 +100,5 @@ TEST(PicturesInATerminal, ThePictureBackgroundFillsTheScreenWithPixelsToo) {
 }
 
 }  // namespace
+
+}  // namespace zol

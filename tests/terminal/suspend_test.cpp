@@ -10,6 +10,8 @@
 #include "tests/robustness/suite_folder.h"
 #include "tests/terminal/tmux_pane.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,3 +201,5 @@ TEST(Suspend, NoticesStandWhileTheWorkGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace zol

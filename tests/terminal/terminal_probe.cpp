@@ -18,6 +18,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol {
+
 namespace {
 
 constexpr int picture_background = 1;  // blue
@@ -97,6 +99,10 @@ void probe_main() {
 }
 
 }  // namespace
+
+}  // namespace zol
+
+using namespace zol;
 
 int main() {
     vpc::TerminalBackend terminal;

@@ -8,6 +8,8 @@
 
 #include "tests/terminal/tmux_pane.h"
 
+namespace zol {
+
 namespace {
 
 TEST(TerminalBackend, ShowsWindowsGlyphsAndColoursAndDecodesKeys) {
@@ -267,3 +269,5 @@ TEST(TerminalBackend, TerminalsThatCannotAddressTheCursorAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -14,6 +14,8 @@
 #include "tests/common/process_tree.h"
 #include "tests/journey/terminal_session.h"
 
+namespace zol {
+
 // The standard output of a shell command.
 inline std::string run(const std::string& command) {
     return command_output(command);
@@ -103,3 +105,5 @@ class Tmux {
     }
     std::string socket_;
 };
+
+}  // namespace zol

@@ -8,6 +8,8 @@
 
 #include "tests/common/bank_fixture.h"
 
+namespace zol::timed_test {
+
 struct QuestionShape {
     int text_lines = 2;
     int graph_number = 0;
@@ -47,3 +49,5 @@ inline std::string fixture_bank(int bank_file, int records,
     }
     return bank_of_records(lines, "fixture bank");
 }
+
+}  // namespace zol::timed_test

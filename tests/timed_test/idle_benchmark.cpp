@@ -21,6 +21,8 @@
 
 #include "tests/timed_test/fixture_bank.h"
 
+namespace zol::timed_test {
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -158,6 +160,11 @@ Measure run(const fs::path& folder, double idle, int keys) {
 }
 
 }  // namespace
+
+}  // namespace zol::timed_test
+
+using namespace zol;
+using namespace zol::timed_test;
 
 int main(int argc, char** argv) {
     const double idle_seconds = argc > 1 ? std::atof(argv[1]) : 10.0;

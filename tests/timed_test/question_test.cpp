@@ -5,6 +5,8 @@
 #include "platform/vpc.h"
 #include "tests/timed_test/timed_test_fixture.h"
 
+namespace zol::timed_test {
+
 namespace {
 
 using QuestionScreen = TestModeTest;
@@ -288,3 +290,5 @@ TEST_F(QuestionScreen, AFigureWhoseFileIsMissingIsFatal) {
 }
 
 }  // namespace
+
+}  // namespace zol::timed_test

@@ -8,6 +8,8 @@
 #include "shared/bank_io.h"
 #include "tests/timed_test/timed_test_fixture.h"
 
+namespace zol::timed_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -74,3 +76,5 @@ TEST_F(ShippedTest, TheInstructionsAreTheShippedFirstPage) {
 }
 
 }  // namespace
+
+}  // namespace zol::timed_test

@@ -2,6 +2,8 @@
 
 #include "tests/timed_test/timed_test_fixture.h"
 
+namespace zol::timed_test {
+
 namespace {
 
 using SessionStatus = TestModeTest;
@@ -56,3 +58,5 @@ TEST_F(SessionStatus, OnlyTheSpaceBarClosesItAndTheQuestionScreenComesBack) {
 }
 
 }  // namespace
+
+}  // namespace zol::timed_test

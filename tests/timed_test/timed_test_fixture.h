@@ -17,6 +17,8 @@
 #include "tests/timed_test/fixture_bank.h"
 #include "timed_test/timed_test_run.h"
 
+namespace zol::timed_test {
+
 // The answer line: the given codes, then zeros up to 60.
 inline std::string codes(const std::string& given) {
     return given + std::string(60 - given.size(), '0');
@@ -83,3 +85,5 @@ class TestModeTest : public ::testing::Test {
     vpc::HeadlessBackend pc;
     std::function<QuestionShape(int)> shape_of = [](int) { return QuestionShape{}; };
 };
+
+}  // namespace zol::timed_test

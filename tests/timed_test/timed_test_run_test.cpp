@@ -3,6 +3,8 @@
 #include "tests/common/killed_at.h"
 #include "tests/timed_test/timed_test_fixture.h"
 
+namespace zol::timed_test {
+
 namespace {
 
 using TestRunTest = TestModeTest;
@@ -267,3 +269,5 @@ TEST_F(TestRunTest, A40ColumnDisplayStopsBeforeAnyWindow) {
 }
 
 }  // namespace
+
+}  // namespace zol::timed_test

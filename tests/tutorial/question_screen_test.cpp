@@ -5,6 +5,8 @@
 #include "tests/common/param_name.h"
 #include "tests/tutorial/tutorial_fixture.h"
 
+namespace zol::tutorial {
+
 namespace tutorial_test {
 namespace {
 
@@ -357,3 +359,5 @@ TEST_F(Screen, NineteenLinesOfHintStillFit) {
 
 }  // namespace
 }  // namespace tutorial_test
+
+}  // namespace zol::tutorial

@@ -8,6 +8,8 @@
 #include "formats/question_bank.h"
 #include "tests/tutorial/tutorial_fixture.h"
 
+namespace zol::tutorial {
+
 namespace tutorial_test {
 namespace {
 
@@ -88,3 +90,5 @@ TEST_F(ShippedQuestions, AWholeRunSeesSixtyQuestionsAndCompletesTheTutorial) {
 
 }  // namespace
 }  // namespace tutorial_test
+
+}  // namespace zol::tutorial

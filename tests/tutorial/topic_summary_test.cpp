@@ -4,6 +4,8 @@
 
 #include "tests/tutorial/tutorial_fixture.h"
 
+namespace zol::tutorial {
+
 namespace tutorial_test {
 namespace {
 
@@ -96,3 +98,5 @@ TEST_F(Summary, TheScreenBeneathComesBackWithItsWindows) {
 
 }  // namespace
 }  // namespace tutorial_test
+
+}  // namespace zol::tutorial

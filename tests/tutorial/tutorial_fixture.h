@@ -17,6 +17,8 @@
 #include "tests/common/scratch_folder.h"
 #include "tutorial/tutorial_run.h"
 
+namespace zol::tutorial {
+
 namespace tutorial_test {
 
 struct FixtureQuestion {
@@ -197,3 +199,5 @@ class TutorialRunTest : public ::testing::Test {
 };
 
 }  // namespace tutorial_test
+
+}  // namespace zol::tutorial

@@ -6,6 +6,8 @@
 #include "tests/common/param_name.h"
 #include "tests/tutorial/tutorial_fixture.h"
 
+namespace zol::tutorial {
+
 namespace tutorial_test {
 namespace {
 
@@ -344,3 +346,5 @@ TEST_F(WholeRun, TheShippedHelpFileGivesPageZero) {
 
 }  // namespace
 }  // namespace tutorial_test
+
+}  // namespace zol::tutorial

@@ -4,6 +4,10 @@
 
 #include "tools/check_content/content_check.h"
 
+namespace zol {}  // namespace zol
+
+using namespace zol;
+
 int main(int argc, char** argv) {
     const auto problems = check_content(argc > 1 ? argv[1] : ".");
     for (const ContentProblem& p : problems)

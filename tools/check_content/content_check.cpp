@@ -18,6 +18,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol {
+
 namespace {
 
 constexpr int max_line = bank_max_line_length;
@@ -399,3 +401,5 @@ std::vector<ContentProblem> check_content(const std::string& folder) {
     std::filesystem::current_path(previous);
     return ck.problems;
 }
+
+}  // namespace zol

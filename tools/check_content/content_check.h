@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zol {
+
 struct ContentProblem {
     std::string file;
     int line = 0;      // 0 when the problem is not on one line
@@ -16,3 +18,5 @@ std::string describe(const ContentProblem& problem);
 
 // Runs every check on the files of `folder` (which must hold all of them).
 std::vector<ContentProblem> check_content(const std::string& folder);
+
+}  // namespace zol

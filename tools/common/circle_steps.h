@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace zol {
+
 // The midpoint circle's steps through one octant, (x, y) with x >= y; each gives eight
 // symmetric points (+-x, +-y) and (+-y, +-x) about the centre, which keep the outline even.
 inline std::vector<std::pair<int, int>> circle_steps(int radius) {
@@ -23,3 +25,5 @@ inline std::vector<std::pair<int, int>> circle_steps(int radius) {
     }
     return steps;
 }
+
+}  // namespace zol

@@ -12,6 +12,8 @@
 #include "platform/vpc.h"
 #include "shared/figure.h"
 
+namespace zol {
+
 constexpr int figure_mode = 4;
 
 // The 16 KB mode-4 buffer after the records of a graph file, the captions of graph
@@ -33,3 +35,5 @@ inline std::vector<std::uint8_t> draw_figure_screen(const std::uint8_t* records,
     vpc::attach(nullptr);
     return screen;
 }
+
+}  // namespace zol

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace zol {
+
 // The pixels of a straight line from one end to the other (Bresenham), both ends included.
 inline std::vector<std::pair<int, int>> line_pixels(int x1, int y1, int x2, int y2) {
     std::vector<std::pair<int, int>> pixels;
@@ -32,3 +34,5 @@ inline std::vector<std::pair<int, int>> line_pixels(int x1, int y1, int x2, int 
     }
     return pixels;
 }
+
+}  // namespace zol

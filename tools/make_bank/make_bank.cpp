@@ -16,6 +16,8 @@
 #include "formats/question_bank.h"
 #include "formats/score_file.h"
 
+namespace zol {
+
 namespace {
 
 constexpr int kQuestions = question_count;
@@ -189,6 +191,10 @@ bool write_file(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+}  // namespace zol
+
+using namespace zol;
 
 int main(int argc, char** argv) {
     if (argc != 3) {

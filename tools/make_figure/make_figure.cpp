@@ -63,6 +63,8 @@
 #include "tools/common/circle_steps.h"
 #include "tools/common/line_pixels.h"
 
+namespace zol {
+
 namespace {
 
 struct Refusal {
@@ -512,6 +514,10 @@ std::vector<std::uint8_t> compile(const std::string& source_text) {
 }
 
 }  // namespace
+
+}  // namespace zol
+
+using namespace zol;
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -12,6 +12,8 @@
 #include "tools/common/circle_steps.h"
 #include "tools/common/line_pixels.h"
 
+namespace zol {
+
 namespace {
 
 // Colour 0 is the background, which the menu sets to blue.
@@ -180,6 +182,10 @@ void draw_logo(Canvas& canvas) {
 }
 
 }  // namespace
+
+}  // namespace zol
+
+using namespace zol;
 
 int main(int argc, char** argv) {
     if (argc != 2) {

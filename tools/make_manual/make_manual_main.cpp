@@ -9,6 +9,10 @@
 #include "tools/make_manual/manual_content.h"
 #include "tools/make_manual/manual_pdf.h"
 
+namespace zol {}  // namespace zol
+
+using namespace zol;
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: make_manual DATA_DIR OUT_DIR VERSION\n";

@@ -14,6 +14,8 @@
 #include "tools/common/figure_screen.h"
 #include "tools/make_manual/utf8.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -167,3 +169,5 @@ std::string help_line_text(const std::string& line) {
     }
     return text;
 }
+
+}  // namespace zol

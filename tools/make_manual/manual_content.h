@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zol {
+
 // One help page: its lines as the help file holds them, markup ({ } @) included, no line ends.
 using HelpPageLines = std::vector<std::string>;
 
@@ -36,3 +38,5 @@ ManualContent read_manual_content(const std::filesystem::path& data_dir);
 
 // A help line as plain text: markup removed, code page 437 turned into UTF-8.
 std::string help_line_text(const std::string& line);
+
+}  // namespace zol

@@ -18,6 +18,8 @@
 #include "tools/make_manual/manual_text.h"
 #include "tools/make_manual/utf8.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -412,3 +414,5 @@ void release_font_caches() {
     cairo_debug_reset_static_data();
     FcFini();
 }
+
+}  // namespace zol

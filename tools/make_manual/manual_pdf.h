@@ -6,6 +6,8 @@
 
 #include "tools/make_manual/manual_content.h"
 
+namespace zol {
+
 // "question-08.png" for a question's figure, "solution-41.png" for a solution's.
 std::string figure_png_name(const ManualFigure& figure);
 
@@ -17,3 +19,5 @@ void write_manual(const ManualContent& content, const std::filesystem::path& out
 // Gives back what cairo and fontconfig keep for the whole process, so that a leak checker run at
 // exit reports only what is really lost.
 void release_font_caches();
+
+}  // namespace zol

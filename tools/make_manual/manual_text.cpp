@@ -1,5 +1,7 @@
 #include "tools/make_manual/manual_text.h"
 
+namespace zol {
+
 const std::vector<ManualParagraph>& starting_text() {
     static const std::vector<ManualParagraph> text{
         {"Starting ZOL MATH",
@@ -39,3 +41,5 @@ const std::vector<ManualParagraph>& starting_text() {
     };
     return text;
 }
+
+}  // namespace zol

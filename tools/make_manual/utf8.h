@@ -5,6 +5,8 @@
 
 #include "platform/cp437.h"
 
+namespace zol {
+
 // Printable ASCII stands for itself; every other byte is its PC glyph.
 inline void append_cp437(std::string& out, unsigned char c) {
     vpc::append_utf8(out,
@@ -18,3 +20,5 @@ inline std::string cp437_to_utf8(const std::string& text) {
     }
     return out;
 }
+
+}  // namespace zol

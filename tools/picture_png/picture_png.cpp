@@ -24,6 +24,8 @@
 #include "platform/cga.h"
 #include "tools/common/figure_screen.h"
 
+namespace zol {
+
 namespace {
 
 struct Options {
@@ -127,6 +129,10 @@ bool write_png(const Options& options, const std::uint8_t* buffer) {
 }
 
 }  // namespace
+
+}  // namespace zol
+
+using namespace zol;
 
 int main(int argc, char** argv) {
     Options options;
