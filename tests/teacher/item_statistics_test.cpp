@@ -13,6 +13,8 @@
 #include "tests/analysis/analysis_files.h"
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 using namespace zol::server;
 namespace fs = std::filesystem;
 
@@ -181,3 +183,5 @@ TEST_F(QuestionsCommand, CsvAndPlainReportCountOnlyFinishedRuns) {
 }
 
 }  // namespace
+
+}  // namespace zol
