@@ -2,6 +2,32 @@
 
 set(ZOL_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
+# zol_headers(TARGET SCOPE FOLDER [FILES header...]): gives TARGET (and, with PUBLIC or
+# INTERFACE, whatever links it) the headers of FOLDER as "FOLDER/name.h", and nothing else of the
+# tree. The include root in the build folder holds a link to FOLDER alone (or to the FILES named
+# in it), so that a header of a library that is not linked is not found: an include the layers do
+# not allow fails to compile.
+function(zol_headers target scope folder)
+    cmake_parse_arguments(ARG "" "NAME" "FILES" ${ARGN})
+    if(NOT ARG_NAME)
+        string(REPLACE "/" "_" ARG_NAME ${folder})
+    endif()
+    set(root ${PROJECT_BINARY_DIR}/include/${ARG_NAME})
+    if(ARG_FILES)
+        file(MAKE_DIRECTORY ${root}/${folder})
+        foreach(header ${ARG_FILES})
+            get_filename_component(name ${header} NAME)
+            file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder}/${name} ${root}/${folder}/${name}
+                 SYMBOLIC)
+        endforeach()
+    else()
+        get_filename_component(parent ${root}/${folder} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+    target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, so that a new
 # tool or test folder needs no edit of its parent.
 function(zol_add_subfolders)
@@ -37,7 +63,7 @@ function(zol_program folder executable)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     add_library(zol_${folder} STATIC ${sources})
-    target_include_directories(zol_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
+    zol_headers(zol_${folder} PUBLIC ${folder})
     target_link_libraries(zol_${folder} PUBLIC ${ARGN})
     add_executable(${executable} main.cpp)
     target_link_libraries(${executable} PRIVATE zol_${folder})
