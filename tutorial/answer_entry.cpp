@@ -10,8 +10,8 @@
 #include "support/mark_selector.h"
 #include "support/screen.h"
 #include "support/windows.h"
-#include "tutorial/question_screen.h"
 #include "tutorial/topic_summary.h"
+#include "tutorial/tutorial_question.h"
 #include "tutorial/tutorial_run.h"
 
 namespace zol::tutorial {

@@ -7,8 +7,8 @@
 #include "shared/score_io.h"
 #include "support/exit_status.h"
 #include "support/windows.h"
-#include "tutorial/question_screen.h"
 #include "tutorial/topic_summary.h"
+#include "tutorial/tutorial_question.h"
 
 namespace zol::tutorial {
 

@@ -1,4 +1,4 @@
-#include "tutorial/question_screen.h"
+#include "tutorial/tutorial_question.h"
 
 #include <cstdio>
 
