@@ -112,8 +112,12 @@ std::string name_problem(const std::string& name) {
         return "a name can be at most 64 bytes long";
     if (name.front() == ' ' || name.back() == ' ')
         return "a name cannot begin or end with a space";
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f)
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        // The C1 controls U+0080-U+009F are what a Windows spreadsheet's bytes become as Latin-1.
+        const bool c1 =
+            c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) < 0xA0;
+        if (c < 0x20 || c == 0x7f || c1)
             return "a name cannot hold control characters";
     }
     return {};

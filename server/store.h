@@ -56,7 +56,7 @@ class StoreError : public std::runtime_error {
 };
 
 // Why a name cannot be an account's; empty when it can. Names are what the teacher types: 1 to
-// 64 bytes of printable text, no control characters, no leading or trailing space.
+// 64 bytes of printable text, no control characters (C0, DEL or C1), no leading or trailing space.
 std::string name_problem(const std::string& name);
 
 class Store {

@@ -85,6 +85,8 @@ TEST(Store, NamesAreUniqueWithoutCaseAndChecked) {
                  {" Pat", false},
                  {"Pat ", false},
                  {"Pat\nLee", false},
+                 {"Pat\xC2\x85Lee", false},  // NEL, a C1 control
+                 {"Pat\xC2\xA0Lee", true},   // a no-break space is text
                  {std::string(64, 'a'), true},
                  {std::string(65, 'a'), false}};
     for (const Case& c : cases)
