@@ -209,10 +209,25 @@ FileResult write_score_file(const ScoreRecord& record) {
     return FileResult::ok;
 }
 
-ScoreRecord fresh_scores(const char* name_line) {
+int fresh_time_for(const char* minutes) {
+    if (minutes == nullptr)
+        return fresh_time_left;
+    const std::string_view text(minutes);
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return fresh_time_left;
+    int value = 0;
+    for (const char digit : text)
+        value = value * 10 + (digit - '0');
+    if (value < min_test_minutes || value > max_test_minutes)
+        return fresh_time_left;
+    return value * 60;
+}
+
+ScoreRecord fresh_scores(const char* name_line, int time_left) {
     ScoreRecord record;
     std::snprintf(record.student_name, sizeof record.student_name, "%s", name_line);
-    record.time_left = fresh_time_left;
+    record.time_left = static_cast<std::int16_t>(time_left);
     record.mode_status = static_cast<std::int16_t>(ModeStatus::fresh);
     record.spare_number = fresh_spare_number;
     return record;

@@ -14,6 +14,9 @@ namespace zol::inline formats {
 
 constexpr int question_count = 60;
 constexpr int fresh_time_left = 3600;  // seconds: the hour of a whole test
+// Extra time a school may give: a whole test of 30 to 240 minutes.
+constexpr int min_test_minutes = 30;
+constexpr int max_test_minutes = 240;
 constexpr int fresh_spare_number = 99;
 
 // The answer codes a slot holds: 0 not seen, 1-5 the choice, 9 skipped in Test Mode.
@@ -81,7 +84,13 @@ void fit_score_name(char (&name)[24]);
 // answers), the name fitted to its line.
 std::string score_file_bytes(const ScoreRecord& record);
 
-// A fresh record: the name as typed (with its line feed), 3600 seconds, status 0, spare 99.
-ScoreRecord fresh_scores(const char* name_line);
+// The seconds a fresh score file gives the timed test when the minutes are set as `minutes`
+// (the launcher's ZOL_TEST_MINUTES): a whole number from 30 to 240; for none (null) or
+// anything else the hour, fresh_time_left.
+int fresh_time_for(const char* minutes);
+
+// A fresh record: the name as typed (with its line feed), the time left (3600 seconds unless
+// extra time is given), status 0, spare 99.
+ScoreRecord fresh_scores(const char* name_line, int time_left = fresh_time_left);
 
 }  // namespace zol::inline formats

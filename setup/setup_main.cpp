@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "formats/score_file.h"
 #include "platform/vpc.h"
@@ -20,7 +24,7 @@ constexpr const char* explanation[10] = {
     "\n",
     "previously entered data.\n",
     "\n",
-    "It will also reset the timer to 60 minutes.\n",
+    "It will also reset the timer to %d minutes.\n",  // the test's minutes, see timer_line
     "\n",
     "\n",
     "Enter 'Y' to clear score file and enter your name, or enter 'N'\n",
@@ -51,8 +55,21 @@ void build_frame(const char* title, const char* const (&text)[lines]) {
     }
 }
 
+// The timed test's seconds in the fresh file: the hour, or the extra time the launcher's
+// setting gives this student.
+int fresh_test_time() {
+    return fresh_time_for(std::getenv(test_minutes_variable));
+}
+
 void build_screen() {
-    build_frame(" ZOL MATH - [Clear Score File] ", explanation);
+    // The timer line names the minutes the fresh file will give.
+    constexpr int timer_line = 4;
+    char timer_text[64];
+    std::snprintf(timer_text, sizeof timer_text, explanation[timer_line], fresh_test_time() / 60);
+    const char* text[std::size(explanation)];
+    std::copy(std::begin(explanation), std::end(explanation), text);
+    text[timer_line] = timer_text;
+    build_frame(" ZOL MATH - [Clear Score File] ", text);
     window_xy(frame_window, 21, 0);
     window_puts(frame_window, " Clear score file : No[ ]  or  Yes[ ] ", attr::normal);
 }
@@ -77,7 +94,7 @@ bool take_name() {
 void write_fresh_file() {
     clear_window(frame_window);
     show_notice("U P D A T I N G");
-    ScoreRecord record = fresh_scores(setup_run.name_to_write);
+    ScoreRecord record = fresh_scores(setup_run.name_to_write, fresh_test_time());
     write_scores(record, ScoreStatus::as_set);
     vpc::terminate(exit_normal);
 }

@@ -21,6 +21,8 @@ void setup_main();
 // The first-use form the launcher starts when there is no score file yet: no clear question,
 // the name field at once; Esc leaves without a file.
 void setup_first_use_main();
+// The launcher's setting of the timed test's minutes for a fresh score file (extra time).
+constexpr const char* test_minutes_variable = "ZOL_TEST_MINUTES";
 // The argument that asks for the first-use form.
 constexpr const char* first_use_argument = "first-use";
 

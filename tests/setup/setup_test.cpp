@@ -129,6 +129,38 @@ TEST_F(NameEntryProgram, ANameWithEnterWritesAFreshFile) {
     EXPECT_EQ(pc.attribute(14, 32), 12);
 }
 
+// Extra time: the launcher's setting gives the fresh file its minutes and the explanation says
+// so; a setting outside 30-240 whole minutes gives the hour.
+TEST_F(NameEntryProgram, TheTestMinutesSettingGivesTheFreshFileItsTime) {
+    struct Case {
+        const char* setting;
+        const char* seconds;
+        const char* minutes;
+    };
+    const Case cases[] = {{"90", "5400", "90"},  {"240", "14400", "240"}, {"30", "1800", "30"},
+                          {"29", "3600", "60"},  {"241", "3600", "60"},   {"90x", "3600", "60"},
+                          {" 90", "3600", "60"}, {"", "3600", "60"},      {"-90", "3600", "60"},
+                          {"0090", "3600", "60"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        setenv(test_minutes_variable, c.setting, 1);
+        pc = vpc::HeadlessBackend{};
+        pc.type(vpc::ascii_key('y'));
+        pc.type_text("Ana Ruiz");
+        pc.type(key::enter);
+        EXPECT_EQ(run(), -99);
+        EXPECT_EQ(read_whole_file(score_file_name), std::string("Ana Ruiz\r\n") + c.seconds +
+                                                        "\r\n" + c.seconds + "\r\n0\r\n99\r\n" +
+                                                        sixty_zeros);
+        pc = vpc::HeadlessBackend{};
+        run_to_wait();
+        const std::string line =
+            std::string("It will also reset the timer to ") + c.minutes + " minutes. ";
+        EXPECT_EQ(pc.row_text(10).substr(9, line.size()), line);
+    }
+    unsetenv(test_minutes_variable);
+}
+
 TEST_F(NameEntryProgram, OneCharacterAndEnter) {
     pc.type(vpc::ascii_key('y'));
     pc.type_text("Q");
