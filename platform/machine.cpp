@@ -85,6 +85,7 @@ int bios_get_mode() {
 void bios_set_cursor(int row, int column) {
     the_machine.cursor_row = row;
     the_machine.cursor_column = column;
+    keep_cursor_on_page(the_machine);
 }
 
 int bios_cursor_row() {

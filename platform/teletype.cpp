@@ -62,7 +62,14 @@ void scroll_text_window(std::uint8_t* page, int lines, int top, int left, int bo
     }
 }
 
+void keep_cursor_on_page(Machine& machine) {
+    machine.cursor_row = std::clamp(machine.cursor_row, 0, rows - 1);
+    machine.cursor_column = std::clamp(machine.cursor_column, 0, columns_of(machine) - 1);
+}
+
 void teletype_output(Machine& machine, std::uint8_t c) {
+    // The cursor is also the machine's plain data, so it is checked again where it is used.
+    keep_cursor_on_page(machine);
     switch (c) {
         case '\r':
             machine.cursor_column = 0;

@@ -33,7 +33,8 @@ void error_exit(ErrorCode code, const char* label) {
         index = 0;
     }
     char line[128];
-    std::snprintf(line, sizeof line, "ERROR : %s %s\n", error_messages[index], label);
+    std::snprintf(line, sizeof line, "ERROR : %s %s\n", error_messages[index],
+                  label != nullptr ? label : "");
     for (int i = 0; i < error_line_count; ++i) {
         vpc::dos_write(line);
     }

@@ -139,6 +139,25 @@ TEST_P(MissingPictures, AreFatalOnF9) {
 
 INSTANTIATE_TEST_SUITE_P(, MissingPictures, ::testing::Values(4, 11), PrintedName{});
 
+// A bank found by fuzzing: its first record puts the answer key far below the screen, so the
+// text window's cursor leaves the page before the window library turns it down. The error
+// lines are written from that cursor, and must stay on the page.
+TEST_F(Program, AnAnswerKeyFarOffTheScreenEndsInItsErrorLine) {
+    press({key::space, key::f3, key::f1});
+    write_files();
+    const unsigned char fuzzed_bank[] = {
+        0x36, 0x0a, 0x33, 0x0d, 0x30, 0x36, 0x31, 0x35, 0x80, 0x2e, 0x30, 0xfe, 0x30, 0x30, 0x36,
+        0x0a, 0x33, 0x0d, 0x30, 0x30, 0x30, 0x30, 0x80, 0x2e, 0x30, 0xfe, 0xff, 0xff, 0x30, 0x39,
+        0x35, 0x35, 0x31, 0x36, 0x31, 0x35, 0x00, 0x30, 0x30, 0x30, 0x30, 0x80, 0x2e, 0x30, 0xfe,
+        0xff, 0xff, 0x7f, 0x0d, 0x0a, 0x35, 0xff, 0xff, 0xff, 0x7f, 0x30, 0x30, 0x30, 0x30};
+    write_file("zolm05.dat", std::string(std::begin(fuzzed_bank), std::end(fuzzed_bank)));
+    EXPECT_EQ(run_program(pc, question_windows, explain_main), 99);
+    const std::string screen = pc.screen_text();
+    EXPECT_NE(screen.find("ERROR : range error WINDOW_XY"), std::string::npos) << screen;
+    EXPECT_LT(pc.shown().cursor_row, 25);
+    EXPECT_LT(pc.shown().cursor_column, 80);
+}
+
 TEST_F(Program, EscapeInTheStartOptionsEndsTheProgram) {
     press({key::space, key::f5, key::escape});
     EXPECT_EQ(run(), -99);

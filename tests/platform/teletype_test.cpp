@@ -1,3 +1,5 @@
+#include "platform/teletype.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +102,39 @@ TEST_F(Teletype, ALineFeedAtTheBottomScrollsThePictureAndItsLettering) {
     EXPECT_EQ(labels[0].text, "MOTTO");
     EXPECT_EQ(labels[0].x, 80);
     EXPECT_EQ(labels[0].y, 164);
+}
+
+// A cursor set off the page goes to the nearest cell of it, as the BIOS keeps it, and the next
+// character is written there; a damaged file's row or column can then never reach past the
+// page. The machine's own cursor fields are checked again by the teletype itself.
+TEST_F(Teletype, ACursorOffThePageIsKeptOnItAndWritesLandThere) {
+    struct Case {
+        int mode, row, column, kept_row, kept_column;
+    };
+    for (const Case& c :
+         {Case{3, 9999, 3, 24, 3}, Case{3, 5, 9999, 5, 79}, Case{3, -7, -1, 0, 0},
+          Case{3, 25, 78, 24, 78}, Case{7, 40000, 12, 24, 12}, Case{4, 3, 60, 3, 39}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + ": " + std::to_string(c.row) + ", " +
+                     std::to_string(c.column));
+        vpc::bios_set_mode(c.mode);
+        vpc::bios_set_cursor(c.row, c.column);
+        EXPECT_EQ(vpc::bios_cursor_row(), c.kept_row);
+        EXPECT_EQ(vpc::bios_cursor_column(), c.kept_column);
+        vpc::bios_teletype('Z');
+        if (c.mode == 4) {
+            EXPECT_EQ(vpc::machine().graphics_text[c.kept_row * 40 + c.kept_column], 'Z');
+        } else {
+            const std::uint8_t* text = vpc::machine().text_page();
+            EXPECT_EQ(text[(c.kept_row * 80 + c.kept_column) * 2], 'Z');
+        }
+    }
+    vpc::Machine raw;
+    raw.cursor_row = 1 << 20;
+    raw.cursor_column = -(1 << 20);
+    vpc::teletype_output(raw, 'Q');
+    EXPECT_EQ(raw.text_page()[(24 * 80) * 2], 'Q');
+    EXPECT_EQ(raw.cursor_row, 24);
+    EXPECT_EQ(raw.cursor_column, 1);
 }
 
 TEST_F(Teletype, SettingAModeClearsItsMemory) {
