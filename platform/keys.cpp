@@ -250,6 +250,15 @@ std::array<int, 3> numbers_of(std::string_view params, int& count) {
     return numbers;
 }
 
+// Parameters a key's sequence can carry: numbers and their separators, no private marker.
+bool key_shaped(std::string_view params) {
+    for (char c : params) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != ';' && c != ':')
+            return false;
+    }
+    return true;
+}
+
 // One step of decoding: how many bytes it took, the key it gave (0 for none) and what to skip
 // after it. `consumed` 0 means the bytes so far are not enough to decide.
 struct Step {
@@ -265,7 +274,7 @@ Step control_sequence(std::string_view s, bool at_end, int extra_modifiers) {
     if (s.size() > 2 && s[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A .. E
         if (s.size() < 4) {
             if (at_end)
-                step = {s.size(), 0, KeyDecoder::Skipping::sequence_rest};
+                step = {s.size(), 0};  // a key cut short: what follows is read anew
             return step;
         }
         const char f = s[3];
@@ -281,10 +290,14 @@ Step control_sequence(std::string_view s, bool at_end, int extra_modifiers) {
     if (j >= s.size()) {
         if (!at_end)
             return step;
-        // The Esc delay ran out inside a sequence: "ESC [" alone was Alt with "[", anything
-        // longer the start of a sequence whose rest may still come and must not be typed.
+        // The Esc delay ran out inside a sequence: "ESC [" alone was Alt with "[". A start only
+        // a reply has (a private marker, intermediates) is a report whose rest may still come
+        // and must not be typed; the start of a key ("ESC [ 1 ;") is dropped, and what follows
+        // is read anew, so a key typed after the pause counts.
         if (s.size() == 2)
             return {2, alt_character('[')};
+        if (key_shaped(s.substr(2, params_end - 2)) && j == params_end)
+            return {s.size(), 0};
         return {s.size(), 0, KeyDecoder::Skipping::sequence_rest};
     }
     if (!is_final(static_cast<unsigned char>(s[j])))
@@ -338,7 +351,7 @@ Step single_shift(std::string_view s, bool at_end, int extra_modifiers) {
             return {};
         if (s.size() == 2)
             return {2, alt_character('O')};
-        return {s.size(), 0, KeyDecoder::Skipping::sequence_rest};
+        return {s.size(), 0};  // no reply comes as "ESC O": a key cut short, dropped
     }
     if (!is_final(static_cast<unsigned char>(s[j])))
         return {j, 0};

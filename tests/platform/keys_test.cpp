@@ -214,6 +214,26 @@ TEST(KeyDecoder, ALateRestOfAReplyIsStillDropped) {
     }
 }
 
+// A key's sequence cut short by the Esc delay is given up, however far it had come: the letter
+// typed after the pause is a key of its own. "ESC [" and "ESC O" alone were Alt with the letter.
+TEST(KeyDecoder, ALetterAfterAPartialKeySequenceAndAPauseCounts) {
+    const Keys c = {0x2E63};
+    struct Partial {
+        std::string bytes;
+        std::size_t keys_before;
+    };
+    for (const Partial& p : {Partial{"\x1b[", 1}, Partial{"\x1bO", 1}, Partial{"\x1b[1;", 0},
+                             Partial{"\x1b[1;5", 0}, Partial{"\x1b[15", 0}, Partial{"\x1b[[", 0},
+                             Partial{"\x1bO5", 0}, Partial{"\x1b\x1b[1;", 0}}) {
+        KeyDecoder decoder;
+        Keys before = decoder.feed(p.bytes);
+        append(before, decoder.flush());
+        EXPECT_EQ(before.size(), p.keys_before) << p.bytes.substr(1);
+        EXPECT_EQ(decoder.feed("c"), c) << p.bytes.substr(1);
+        EXPECT_FALSE(decoder.pending());
+    }
+}
+
 // A report whose end is lost must not take the keyboard: any Esc (a key or a sequence) ends it,
 // and past a length no reply reaches, keys count again.
 TEST(KeyDecoder, AnUnendedReportGivesTheKeyboardBack) {
