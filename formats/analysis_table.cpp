@@ -28,7 +28,7 @@ FileResult read_entries(DosTextFile& file, AnalysisTable& table) {
 
 FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table) {
     DosTextFile file;
-    const FileResult opened = file.open(file_name, analysis_table_limit);
+    const FileResult opened = file.open(file_name, analysis_table_limit, Beyond::ignored);
     if (opened != FileResult::ok) {
         return opened;
     }
@@ -36,11 +36,8 @@ FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table)
 }
 
 FileResult parse_analysis_table(std::string_view bytes, AnalysisTable& table) {
-    if (bytes.size() > analysis_table_limit) {
-        return FileResult::io_error;
-    }
     DosTextFile file;
-    file.assign(bytes);
+    file.assign(bytes.substr(0, analysis_table_limit));
     return read_entries(file, table);
 }
 

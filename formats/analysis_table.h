@@ -20,8 +20,8 @@ using AnalysisTable = std::array<int, analysis_table_entries>;
 // Reads the entries after the title line: every character is one entry, a line end included,
 // a non-digit counting 0; what follows the 120th is not used, entries the file does not reach
 // keep their values. io_error also when the file has no title line.
-// A file of more than analysis_table_limit bytes (the title and 120 digits take 140) is an
-// io_error.
+// No more than analysis_table_limit bytes (the title and 120 digits take 140) is read; the
+// rest of a longer file is ignored.
 FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table);
 // The same from the file's bytes.
 FileResult parse_analysis_table(std::string_view bytes, AnalysisTable& table);

@@ -6,13 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "formats/data_file.h"
-
 namespace zol::inline formats {
 
-FileResult DosTextFile::open(const char* file_name, std::size_t limit) {
+FileResult DosTextFile::open(const char* file_name, std::size_t limit, Beyond beyond) {
     std::string raw;
-    const FileResult read = read_data_file(file_name, limit, Beyond::error, raw);
+    const FileResult read = read_data_file(file_name, limit, beyond, raw);
     assign(raw);
     return read;
 }

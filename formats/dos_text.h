@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/data_file.h"
 #include "formats/file_result.h"
 
 namespace zol::inline formats {
@@ -15,8 +16,10 @@ constexpr std::size_t content_file_limit = 16 * 1024 * 1024;
 
 class DosTextFile {
   public:
-    // The file through read_data_file: a file longer than `limit` bytes is an io_error.
-    FileResult open(const char* file_name, std::size_t limit = content_file_limit);
+    // The file through read_data_file: a file longer than `limit` bytes is an io_error, or,
+    // with Beyond::ignored, read only as far as `limit`.
+    FileResult open(const char* file_name, std::size_t limit = content_file_limit,
+                    Beyond beyond = Beyond::error);
     // The same text from memory.
     void assign(std::string_view raw);
 

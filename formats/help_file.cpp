@@ -24,7 +24,7 @@ std::size_t help_file_limit(const HelpTable& table) {
 
 FileResult load_help_file(HelpTable& table) {
     DosTextFile file;
-    const FileResult opened = file.open(table.file_name, help_file_limit(table));
+    const FileResult opened = file.open(table.file_name, help_file_limit(table), Beyond::ignored);
     if (opened != FileResult::ok) {
         return opened;
     }
@@ -33,11 +33,8 @@ FileResult load_help_file(HelpTable& table) {
 }
 
 FileResult load_help_bytes(HelpTable& table, std::string_view bytes) {
-    if (bytes.size() > help_file_limit(table)) {
-        return FileResult::io_error;
-    }
     DosTextFile file;
-    file.assign(bytes);
+    file.assign(bytes.substr(0, help_file_limit(table)));
     read_lines(file, table);
     return FileResult::ok;
 }

@@ -26,8 +26,8 @@ struct HelpTable {
     HelpLine* lines = nullptr;
 };
 
-// Loads the help file into table.lines (at most slots - 1 lines). A file longer than those
-// lines can be (help_file_limit) is an io_error.
+// Loads the help file into table.lines (at most slots - 1 lines); the rest of a longer file is
+// ignored, and no more than those lines can be (help_file_limit) is ever read.
 FileResult load_help_file(HelpTable& table);
 // The same from the file's bytes.
 FileResult load_help_bytes(HelpTable& table, std::string_view bytes);

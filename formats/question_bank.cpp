@@ -37,7 +37,7 @@ void read_bank(DosTextFile& file, BankLine* buffer, std::int16_t question_start[
 FileResult load_bank_file(BankLine* buffer, const char* file_name,
                           std::int16_t question_start[16]) {
     DosTextFile file;
-    const FileResult opened = file.open(file_name, bank_file_limit);
+    const FileResult opened = file.open(file_name, bank_file_limit, Beyond::ignored);
     if (opened != FileResult::ok) {
         return opened;
     }
@@ -47,11 +47,8 @@ FileResult load_bank_file(BankLine* buffer, const char* file_name,
 
 FileResult load_bank_bytes(BankLine* buffer, std::string_view bytes,
                            std::int16_t question_start[16]) {
-    if (bytes.size() > bank_file_limit) {
-        return FileResult::io_error;
-    }
     DosTextFile file;
-    file.assign(bytes);
+    file.assign(bytes.substr(0, bank_file_limit));
     read_bank(file, buffer, question_start);
     return FileResult::ok;
 }

@@ -39,7 +39,8 @@ extern const char* const bank_file_names[bank_count + 1];
 // Loads a whole bank file into the buffer (slots beyond its last line keep what an earlier file
 // left there) and computes question_start from its header: the line of each record's header,
 // 0 from the first record of length 0 on.
-// A file longer than bank_file_limit (every line a whole slot, CR LF) is an io_error.
+// Lines past the 324th are ignored; no more than bank_file_limit bytes (every line a whole
+// slot, CR LF) is ever read.
 FileResult load_bank_file(BankLine* buffer, const char* file_name, std::int16_t question_start[16]);
 // The same from the file's bytes.
 FileResult load_bank_bytes(BankLine* buffer, std::string_view bytes,

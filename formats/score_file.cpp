@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,10 @@ bool write_whole(int fd, std::string_view bytes) {
 
 namespace {
 
+std::int16_t kept_time(int seconds) {
+    return static_cast<std::int16_t>(std::clamp(seconds, 0, longest_time_left));
+}
+
 FileResult read_fields(DosTextFile& file, ScoreRecord& record, ScoreRead how) {
     if (!file.read_line(record.student_name, sizeof record.student_name)) {
         return FileResult::io_error;
@@ -52,9 +57,9 @@ FileResult read_fields(DosTextFile& file, ScoreRecord& record, ScoreRead how) {
     int value = 0;
     // Line 3 repeats line 2; the value read last is the one kept.
     if (file.read_number(value))
-        record.time_left = static_cast<std::int16_t>(value);
+        record.time_left = kept_time(value);
     if (file.read_number(value))
-        record.time_left = static_cast<std::int16_t>(value);
+        record.time_left = kept_time(value);
     if (file.read_number(value))
         record.mode_status = static_cast<std::int16_t>(value);
     if (file.read_number(value))
@@ -76,7 +81,7 @@ FileResult read_fields(DosTextFile& file, ScoreRecord& record, ScoreRead how) {
 
 FileResult read_score_file(ScoreRecord& record, ScoreRead how, const char* file_name) {
     DosTextFile file;
-    const FileResult opened = file.open(file_name, score_file_limit);
+    const FileResult opened = file.open(file_name, score_file_limit, Beyond::ignored);
     if (opened != FileResult::ok) {
         return opened;
     }
@@ -84,11 +89,8 @@ FileResult read_score_file(ScoreRecord& record, ScoreRead how, const char* file_
 }
 
 FileResult parse_score_file(std::string_view bytes, ScoreRecord& record, ScoreRead how) {
-    if (bytes.size() > score_file_limit) {
-        return FileResult::io_error;
-    }
     DosTextFile file;
-    file.assign(bytes);
+    file.assign(bytes.substr(0, score_file_limit));
     return read_fields(file, record, how);
 }
 
@@ -108,8 +110,10 @@ std::string score_file_bytes(const ScoreRecord& record) {
     std::string out;
     append_line(out, name);
     char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "%04d\n%04d\n%d\n%02d\n", record.time_left,
-                  record.time_left, record.mode_status, record.spare_number);
+    // A time below zero is no time left at all; the file never says "-0001".
+    const int time_left = std::max<int>(record.time_left, 0);
+    std::snprintf(numbers, sizeof numbers, "%04d\n%04d\n%d\n%02d\n", time_left, time_left,
+                  record.mode_status, record.spare_number);
     append_line(out, numbers);
     for (std::int16_t code : record.answers) {
         char digits[8];

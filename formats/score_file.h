@@ -54,11 +54,15 @@ enum class ScoreStatus {
 
 constexpr const char* score_file_name = "sm_zol.dat";
 
-// The most a score file may hold: a written one is under 130 bytes.
+// The most of a score file that is read (a written one is under 130 bytes); the rest of a
+// longer file is ignored, as are answer digits past the sixtieth.
 constexpr std::size_t score_file_limit = 1024;
+// The clock counts the time left in 16 bits: a time read is kept within 0 to this many seconds,
+// so a number too large never wraps to a negative, expired time.
+constexpr int longest_time_left = 32767;
 
 // Reads the file into the record; fields the file does not give keep their values.
-// io_error also when the file has no first line or holds more than score_file_limit bytes.
+// io_error also when the file has no first line.
 FileResult read_score_file(ScoreRecord& record, ScoreRead how,
                            const char* file_name = score_file_name);
 // The same from the file's bytes.

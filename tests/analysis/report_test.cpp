@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -326,7 +327,7 @@ TEST_F(ScoreReport, StartUpFailuresAreFatal) {
     }
 }
 
-TEST_F(ScoreReport, OddDataFilesEndInTheProgramsOwnErrorLine) {
+TEST_F(ScoreReport, OddDataFilesAreNeitherWaitedOnNorReadThrough) {
     struct Case {
         const char* file;
         const char* what;
@@ -335,8 +336,9 @@ TEST_F(ScoreReport, OddDataFilesEndInTheProgramsOwnErrorLine) {
     const Case cases[] = {
         {"sm_zol.dat", "fifo", "ERROR : can't open file READ_SCORES"},
         {"sm_zol.dat", "zero", "ERROR : can't open file READ_SCORES"},
-        {"zol_ms.hlp", "huge", "ERROR : I/O error HELP_FILE"},
-        {"sm_zol.dat", "huge", "ERROR : I/O error READ_SCORES"},
+        // 2 GiB of zero bytes is read only as far as the format holds: no error, no wait.
+        {"zol_ms.hlp", "huge", nullptr},
+        {"sm_zol.dat", "huge", nullptr},
     };
     for (const Case& c : cases) {
         std::filesystem::remove("zol_ms.hlp");
@@ -353,10 +355,17 @@ TEST_F(ScoreReport, OddDataFilesEndInTheProgramsOwnErrorLine) {
         }
         pc = vpc::HeadlessBackend{};
         alarm(20);  // a reader waiting on the FIFO would hang here
-        EXPECT_EQ(run(), 99) << c.file << " " << c.what;
+        const auto start = std::chrono::steady_clock::now();
+        if (c.line == nullptr) {
+            run_to_wait();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+            EXPECT_EQ(pc.screen_text().find("ERROR"), std::string::npos) << c.file;
+        } else {
+            EXPECT_EQ(run(), 99) << c.file << " " << c.what;
+            EXPECT_EQ(pc.row_text(2).substr(0, std::string(c.line).size()), c.line)
+                << c.file << " " << c.what;
+        }
         alarm(0);
-        EXPECT_EQ(pc.row_text(2).substr(0, std::string(c.line).size()), c.line)
-            << c.file << " " << c.what;
         std::filesystem::remove(c.file);
     }
 }

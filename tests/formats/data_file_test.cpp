@@ -40,18 +40,18 @@ std::array<Reader, 5> readers() {
     static HelpTable help{"zol_m.hlp", help_slots, help_lines};
     static std::unique_ptr<BankLine[]> bank(new BankLine[bank_slots]());
     return {{
-        {score_file_name, score_file_limit, Beyond::error,
+        {score_file_name, score_file_limit, Beyond::ignored,
          [] {
              ScoreRecord record;
              return read_score_file(record, ScoreRead::whole);
          }},
-        {"zol_m.hlp", help_file_limit(help), Beyond::error, [] { return load_help_file(help); }},
-        {"zolm05.dat", bank_file_limit, Beyond::error,
+        {"zol_m.hlp", help_file_limit(help), Beyond::ignored, [] { return load_help_file(help); }},
+        {"zolm05.dat", bank_file_limit, Beyond::ignored,
          [] {
              std::int16_t starts[16] = {};
              return load_bank_file(bank.get(), "zolm05.dat", starts);
          }},
-        {analysis_table_file_name, analysis_table_limit, Beyond::error,
+        {analysis_table_file_name, analysis_table_limit, Beyond::ignored,
          [] {
              AnalysisTable table{};
              return read_analysis_table_file(analysis_table_file_name, table);

@@ -47,6 +47,28 @@ TEST_F(HelpFile, LoadsAtMostTheTablesLines) {
     EXPECT_EQ(table.lines[61][0], '\0');
 }
 
+// Lines of 73 characters, as long as a help line gets: a file of more of them than the table
+// holds loads its first lines and ignores the rest, for either size of table.
+TEST_F(HelpFile, AFileOfMoreFullLinesThanTheTableHoldsLoadsTheFirst) {
+    struct Case {
+        int slots, file_lines;
+    };
+    for (const Case& c : {Case{50, 51}, Case{50, 60}, Case{75, 80}, Case{50, 2000}}) {
+        std::string bytes = "  2 21\r\n";
+        for (int k = 2; k <= c.file_lines; ++k) {
+            std::string line = "line " + std::to_string(k) + " ";
+            bytes += line + std::string(73 - line.size(), '=') + "\r\n";
+        }
+        delete[] table.lines;
+        load(bytes, c.slots);
+        const int last = c.slots - 1;
+        const std::string prefix = "line " + std::to_string(last) + " ";
+        EXPECT_EQ(std::string(table.lines[last]).substr(0, prefix.size()), prefix)
+            << c.slots << " slots, " << c.file_lines << " lines";
+        EXPECT_EQ(std::string(table.lines[last]).size(), 74u);
+    }
+}
+
 TEST_F(HelpFile, ALongLineIsSplitIntoTwoStoredLines) {
     load("index\n" + std::string(100, 'a') + "\nnext\n");
     EXPECT_EQ(std::string(table.lines[2]), std::string(74, 'a'));

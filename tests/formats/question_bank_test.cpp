@@ -75,6 +75,20 @@ TEST_F(QuestionBank, Reads324LinesAtMostAndKeepsStaleSlots) {
     EXPECT_EQ(starts[2], 0);
 }
 
+// A bank of 400 full lines (73 characters each) loads its first 324 and ignores the rest.
+TEST_F(QuestionBank, ABankOf400FullLinesLoadsTheFirst324) {
+    std::string big = header({10}) + "\r\n";
+    for (int k = 2; k <= 400; ++k) {
+        const std::string line = "line " + std::to_string(k) + " ";
+        big += line + std::string(73 - line.size(), '=') + "\r\n";
+    }
+    write_file("zolm07.dat", big);
+    read_bank_file(buffer.get(), "zolm07.dat", starts);
+    EXPECT_EQ(std::string(buffer[324]).substr(0, 9), "line 324 ");
+    EXPECT_EQ(std::string(buffer[324]).size(), 74u);
+    EXPECT_EQ(starts[1], 13);
+}
+
 TEST_F(QuestionBank, AFileWithoutHeaderHasNoRecordsAfterTheFirst) {
     write_file("zolm05.dat", header({12, 14}) + "\nx\n");
     read_bank_file(buffer.get(), "zolm05.dat", starts);

@@ -58,6 +58,41 @@ TEST_F(ScoreFile, AShortAnswerLineLeavesTheRestAsTheyWere) {
     EXPECT_EQ(record.time_left, 3000);
 }
 
+// The clock keeps 0 to 32767 seconds: a time beyond is its longest, one below zero none left;
+// neither wraps. What is written is never below zero.
+TEST_F(ScoreFile, ATimeIsKeptWithinTheClocksRangeAndNeverWrittenNegative) {
+    struct Case {
+        const char* written;
+        std::int16_t read;
+    };
+    for (const Case& c :
+         {Case{"99999999999999", 32767}, Case{"32768", 32767}, Case{"32767", 32767},
+          Case{"65536", 32767}, Case{"-1", 0}, Case{"-99999999999", 0}, Case{"0000", 0}}) {
+        write_file(score_file_name, std::string("Bo\r\n") + c.written + "\r\n" + c.written +
+                                        "\r\n1\r\n99\r\n" + std::string(60, '1'));
+        ScoreRecord record;
+        read_scores(record, ScoreRead::whole);
+        EXPECT_EQ(record.time_left, c.read) << c.written;
+    }
+    ScoreRecord record = fresh_scores("Bo\n");
+    record.time_left = -1;
+    EXPECT_EQ(score_file_bytes(record).substr(4, 12), "0000\r\n0000\r\n");
+}
+
+// Answer digits past the sixtieth are ignored however many there are, as far as a 2 KiB file.
+TEST_F(ScoreFile, AFileLongerThanItsSixtyAnswersIsReadAndTheRestIgnored) {
+    const std::string answers = std::string(59, '2') + "3";
+    for (std::size_t extra : {std::size_t{1}, std::size_t{1100}, std::size_t{2048}}) {
+        write_file(score_file_name,
+                   "Bo\r\n1200\r\n1200\r\n1\r\n99\r\n" + answers + std::string(extra, '4'));
+        ScoreRecord record;
+        read_scores(record, ScoreRead::whole);
+        EXPECT_EQ(record.time_left, 1200) << extra;
+        EXPECT_EQ(record.answers[58], 2) << extra;
+        EXPECT_EQ(record.answers[59], 3) << extra;
+    }
+}
+
 TEST_F(ScoreFile, TheMenuReadsOnlyTheFirstFiveLines) {
     write_file(score_file_name, "Bo\r\n3000\r\n3000\r\n4\r\n99\r\n5555");
     ScoreRecord record;

@@ -87,6 +87,21 @@ TEST_F(TestRunTest, F3OnQuestionOneShowsTheFirstQuestionBannerUntilTheSpaceBar) 
     EXPECT_EQ(scores(), score_text("3600", '1', codes("3")));
 }
 
+// A time the 16-bit clock cannot hold is its longest, never a negative one that the first key
+// would take for an expired test.
+class TimeTooLarge : public TestModeTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TimeTooLarge, RunsAsTheLongestTheClockHolds) {
+    write_scores_file(GetParam(), codes(""));
+    keys({key::space});
+    pc.type_text("c");
+    keys({key::escape});
+    EXPECT_EQ(run(), -99);
+    EXPECT_EQ(scores(), score_text("32767", '1', codes("3")));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TimeTooLarge, ::testing::Values("99999999999999", "32768", "65535"));
+
 TEST_F(TestRunTest, EveryQuestionAnsweredAtStartEndsAfterTheCompletedBannerAndTouchesNoFile) {
     // Lone line feeds: any rewrite of the file would change its bytes.
     const std::string file =
