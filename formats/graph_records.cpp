@@ -19,6 +19,8 @@ constexpr std::size_t label_start = 0x8000;
 constexpr std::size_t label_character = 0xC000;
 constexpr std::size_t label_colour_step = 512;  // x needs 9 bits
 constexpr int label_colours = 4;
+constexpr std::size_t caption_start = 0xA000;
+constexpr std::size_t caption_character = 0xC001;
 
 std::size_t record_offset(const std::uint8_t* record) {
     return static_cast<std::size_t>(record[0]) | static_cast<std::size_t>(record[1]) << 8;
@@ -97,6 +99,42 @@ void append_graph_labels(const std::vector<GraphLabel>& labels,
                       static_cast<std::uint8_t>(label.y));
         for (char c : label.text) {
             append_record(records, label_character, static_cast<std::uint8_t>(c));
+        }
+    }
+}
+
+std::vector<PictureCaption> read_graph_captions(const std::uint8_t* data, std::size_t size) {
+    std::vector<PictureCaption> captions;
+    const std::size_t records = std::min(size / graph_record_size, graph_record_limit);
+    constexpr std::size_t cells = caption_rows * caption_columns;
+    for (std::size_t r = 0; r < records; ++r) {
+        const std::uint8_t* record = data + r * graph_record_size;
+        const std::size_t offset = record_offset(record);
+        if (offset >= caption_start && offset < caption_start + cells) {
+            if (!captions.empty() && captions.back().text.empty()) {
+                captions.pop_back();
+            }
+            const int cell = static_cast<int>(offset - caption_start);
+            captions.push_back({cell / caption_columns, cell % caption_columns, ""});
+        } else if (offset == caption_character && !captions.empty()) {
+            captions.back().text += static_cast<char>(record[2]);
+        }
+    }
+    if (!captions.empty() && captions.back().text.empty()) {
+        captions.pop_back();
+    }
+    return captions;
+}
+
+void append_graph_captions(const std::vector<PictureCaption>& captions,
+                           std::vector<std::uint8_t>& records) {
+    for (const PictureCaption& caption : captions) {
+        append_record(records,
+                      caption_start +
+                          static_cast<std::size_t>(caption.row * caption_columns + caption.column),
+                      0);
+        for (char c : caption.text) {
+            append_record(records, caption_character, static_cast<std::uint8_t>(c));
         }
     }
 }

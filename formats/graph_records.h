@@ -6,6 +6,10 @@
 // records, records at offsets beyond the 16 KB buffer, which readers of pixels skip:
 //   offset 0x8000 + 512 * colour + x, byte y    a label's top-left pixel and colour
 //   offset 0xC000, byte c                        the label's next character
+// A picture may also carry its own captions, the text the programs write over it on the
+// 40 x 25 text grid, in place of the built-in table for its graph number:
+//   offset 0xA000 + 40 * row + column, byte 0    a caption's row and column
+//   offset 0xC001, byte c                        the caption's next character
 #pragma once
 
 #include <cstddef>
@@ -50,5 +54,26 @@ std::vector<GraphLabel> read_graph_labels(const std::uint8_t* data, std::size_t 
 
 // Appends the records of the labels (x 0-319, y 0-199, colour 0-3) after `records`.
 void append_graph_labels(const std::vector<GraphLabel>& labels, std::vector<std::uint8_t>& records);
+
+// A caption carried by the picture: the text written at (row, column) of the 40 x 25 grid.
+struct PictureCaption {
+    int row = 0;
+    int column = 0;
+    std::string text;  // code page 437
+
+    bool operator==(const PictureCaption&) const = default;
+};
+
+constexpr int caption_rows = 25;
+constexpr int caption_columns = 40;
+
+// The captions among the records of `data`, in file order and within the same record limit as
+// the pixels. A character before any caption start is skipped, and so is a caption without
+// characters.
+std::vector<PictureCaption> read_graph_captions(const std::uint8_t* data, std::size_t size);
+
+// Appends the records of the captions (row 0-24, column 0-39) after `records`.
+void append_graph_captions(const std::vector<PictureCaption>& captions,
+                           std::vector<std::uint8_t>& records);
 
 }  // namespace zol::inline formats

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "formats/data_file.h"
-#include "formats/graph_captions.h"
 #include "formats/graph_records.h"
+#include "formats/picture_captions.h"
 #include "platform/vpc.h"
 #include "shared/file_error.h"
 #include "support/error_exit.h"
@@ -70,10 +70,12 @@ void show_graph_bytes(std::string_view bytes, int graph_number, int question_num
     apply_graph_records(data, bytes.size(), vpc::video_segment(vpc::colour_segment));
     for (const GraphLabel& label : read_graph_labels(data, bytes.size()))
         vpc::label_picture(label.x, label.y, label.colour, label.text);
-    show_graph_captions(graph_number, question_number, program);
+    show_graph_captions(picture_captions(data, bytes.size(), graph_number), graph_number,
+                        question_number, program);
 }
 
-void show_graph_captions(int graph_number, int question_number, GraphProgram program) {
+void show_graph_captions(std::span<const PictureCaption> captions, int graph_number,
+                         int question_number, GraphProgram program) {
     vpc::bios_set_cursor(1, 1);
     char line[32];
     std::snprintf(line, sizeof line, "%s%d", " QUESTION #", question_number);
@@ -81,7 +83,7 @@ void show_graph_captions(int graph_number, int question_number, GraphProgram pro
     if (graph_number > style_of(program).last_graph) {
         return;
     }
-    for (const GraphCaption& caption : graph_captions(graph_number)) {
+    for (const PictureCaption& caption : captions) {
         vpc::bios_set_cursor(caption.row, caption.column);
         vpc::dos_write(caption.text);
     }

@@ -2,7 +2,10 @@
 // until the space bar brings the text screen back exactly as it was.
 #pragma once
 
+#include <span>
 #include <string_view>
+
+#include "formats/graph_records.h"
 
 namespace zol::inline shared {
 
@@ -21,10 +24,14 @@ const char* graph_file_name(GraphProgram program, int graph_number);
 // Shows the picture with the question number line and the captions, waits for the space bar
 // and restores the text screen. Fatal with label "LOAD_GRAPH" when the file cannot be opened.
 void load_graph(const char* file_name, int graph_number, int question_number, GraphProgram program);
-// The picture file's records drawn into the mode-4 screen, with the captions.
+// The picture file's records drawn into the mode-4 screen, with the captions: the picture's
+// own when it carries any, else the built-in ones of its graph number.
 void show_graph_bytes(std::string_view bytes, int graph_number, int question_number,
                       GraphProgram program);
-void show_graph_captions(int graph_number, int question_number, GraphProgram program);
+// The question number line and `captions`, which a graph beyond the program's table goes
+// without.
+void show_graph_captions(std::span<const PictureCaption> captions, int graph_number,
+                         int question_number, GraphProgram program);
 void wait_graph_space(GraphProgram program);
 
 // The row and text of the prompt under a picture.

@@ -180,6 +180,34 @@ TEST(GraphLabels, StrayAndEmptyLabelRecordsAreSkipped) {
     EXPECT_EQ(read_graph_labels(data.data(), data.size()), expected);
 }
 
+// A picture's own captions follow the pixels and the labels; neither the pixels nor the labels
+// read differently for them, and stray or empty caption records are skipped.
+TEST(GraphCaptionRecords, FollowThePixelsAndLeaveThePixelsAndLabelsAsTheyAre) {
+    Bytes picture(vpc::cga_buffer_size, 0);
+    picture[0x2000] = 0x0C;
+    Bytes records = make_graph_records(picture.data());
+    const std::vector<GraphLabel> labels{{10, 20, 3, "x"}};
+    append_graph_labels(labels, records);
+    const std::vector<PictureCaption> captions{{0, 0, "A"}, {24, 39, "B"}, {19, 0, "40\xF8 is"}};
+    append_graph_captions(captions, records);
+    EXPECT_EQ(read_graph_captions(records.data(), records.size()), captions);
+    EXPECT_EQ(read_graph_labels(records.data(), records.size()), labels);
+    Bytes loaded(vpc::cga_buffer_size, 0);
+    apply_graph_records(records.data(), records.size(), loaded.data());
+    EXPECT_EQ(loaded, picture);
+
+    Bytes stray;
+    add_record(stray, 0xC001, 'a');         // a character before any caption
+    add_record(stray, 0xA000 + 40 * 3, 0);  // a caption without characters
+    add_record(stray, 0xA000 + 40 * 5 + 7, 0);
+    add_record(stray, 0xC000, 'z');  // a label's character, not the caption's
+    add_record(stray, 0xC001, 'Q');
+    add_record(stray, 0xA000 + 1000, 0);  // beyond the grid: not a caption start
+    add_record(stray, 0xC001, 'R');
+    const std::vector<PictureCaption> expected{{5, 7, "QR"}};
+    EXPECT_EQ(read_graph_captions(stray.data(), stray.size()), expected);
+}
+
 }  // namespace
 
 }  // namespace zol

@@ -170,6 +170,39 @@ TEST_F(MakeFigure, AGraphsCaptionCellsMustStayClear) {
     EXPECT_TRUE(compile("pixel 0 152 white\n"));
 }
 
+// A picture's own captions are kept after the pixels and take the place of the built-in ones of
+// its graph number, also in the check of the cells that must stay clear.
+TEST_F(MakeFigure, CaptionsAreKeptInThePictureAndReplaceTheBuiltInOnes) {
+    ASSERT_TRUE(
+        compile("graph 3\ncaption 5 2 \"P(1,1)\"\ncaption 19 0 \"40\\xF8 \\x5C\"\n"
+                "pixel 200 160 white\n"));
+    const std::vector<std::uint8_t> records = read_bytes("figure.g2");
+    const std::vector<PictureCaption> expected{{5, 2, "P(1,1)"}, {19, 0, "40\xF8 \\"}};
+    EXPECT_EQ(read_graph_captions(records.data(), records.size()), expected);
+    EXPECT_TRUE(read_graph_labels(records.data(), records.size()).empty());
+    EXPECT_EQ(pixel(200, 160), 3);  // graph 3's own table, not shown now, no longer applies
+    EXPECT_EQ(inked(), 1);
+    const struct {
+        const char* drawing;
+        bool accepted;
+    } cases[] = {
+        {"pixel 15 40 white", true},   // beside "P(1,1)"
+        {"pixel 16 40 white", false},  // its first cell
+        {"pixel 63 47 white", false},  // its last
+        {"pixel 64 47 white", true},
+        {"pixel 39 159 white", false},  // the fifth cell of the second caption
+        {"pixel 40 159 white", true},
+        {"pixel 8 8 white", false},  // the question number line still counts
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            compile(std::string("graph 3\ncaption 5 2 \"P(1,1)\"\ncaption 19 0 \"40 \\xF8 \"\n") +
+                    c.drawing + "\n"),
+            c.accepted)
+            << c.drawing;
+    }
+}
+
 TEST_F(MakeFigure, ARefusalNamesTheLineAndWritesNoPicture) {
     const struct {
         const char* source;
@@ -183,7 +216,16 @@ TEST_F(MakeFigure, ARefusalNamesTheLineAndWritesNoPicture) {
         {"circle 10 10 0 white\n", "at least 1"},
         {"arc 10 10 5 90 30 white\n", "smaller angle"},
         {"text 0 0 white \"open\n", "quote"},
-        {"graph 12\n", "no caption table"},
+        {"graph 12\n", "names no picture file"},
+        {"caption 5 1 \"A\"\n", "needs a graph N"},
+        {"graph 3\ncaption 25 0 \"A\"\n", "rows 0-24"},
+        {"graph 3\ncaption 4 38 \"ABC\"\n", "column 40"},
+        {"graph 3\ncaption 23 30 \"A\"\n", "overlaps the space-bar prompt"},
+        {"graph 3\ncaption 1 14 \"A\"\n", "overlaps the question number line"},
+        {"graph 3\ncaption 6 2 \"P(1,1)\"\ncaption 6 7 \"Q\"\n", "overlaps the caption \"P(1,1)\""},
+        {"graph 3\ncaption 6 2 \"\"\n", "hold a character"},
+        {"graph 3\ncaption 6 2 \"90\\xG8\"\n", "\\xHH"},
+        {"graph 3\ncaption 6 2 \"90\xC2\xB0\"\n", "printable ASCII"},
         {"graph 3\npixel 0 160 white\n", "row 20, column 0"},
     };
     for (const auto& c : cases) {

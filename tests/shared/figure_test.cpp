@@ -1,6 +1,7 @@
 #include "shared/figure.h"
 
 #include <string>
+#include <vector>
 
 #include "formats/graph_captions.h"
 #include "platform/vpc.h"
@@ -74,6 +75,20 @@ TEST_F(GraphPicture, ShowsThePictureWithCaptionsAndPutsTheScreenBack) {
     EXPECT_EQ(screen_after, screen_before);
     EXPECT_EQ(attr(11, 9), 0x70);
     window_puts(3, "!", 13);  // the hint window is still shown
+}
+
+// A picture that carries captions is shown with those alone; graph 5's own table stays away.
+TEST_F(GraphPicture, APictureWithCaptionsOfItsOwnShowsThemInPlaceOfTheTable) {
+    std::vector<std::uint8_t> records;
+    append_graph_captions({{4, 30, "P(2,5)"}, {19, 0, "Which line is m?"}}, records);
+    write_file("zolm05.g2", std::string(records.begin(), records.end()));
+    pc.type(key::space);
+    load_graph("zolm05.g2", 5, 7, GraphProgram::test);
+    EXPECT_EQ(picture_text(1, 1, 12), " QUESTION #7");
+    EXPECT_EQ(picture_text(4, 29, 8), ".P(2,5).");
+    EXPECT_EQ(picture_text(19, 0, 17), "Which line is m?.");
+    const GraphCaption& first_of_table = graph_captions(5)[0];
+    EXPECT_EQ(picture_text(first_of_table.row, first_of_table.column, 6), "......");
 }
 
 TEST_F(GraphPicture, TheExplanationPromptHasOneMoreBlankAndGraphsWithoutCaptionsOnlyTheNumber) {

@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "formats/data_file.h"
 #include "formats/dos_text.h"
 #include "formats/graph_caption_layout.h"
 #include "formats/graph_captions.h"
+#include "formats/graph_records.h"
 #include "formats/question_bank.h"
 #include "platform/headless.h"
 #include "platform/vpc.h"
@@ -241,12 +243,26 @@ void check_analysis_table(Checker& ck, const KeyTable& found) {
     }
 }
 
+bool carries_captions(const char* name) {
+    std::string bytes;
+    if (read_data_file(name, graph_record_limit * graph_record_size, Beyond::ignored, bytes) !=
+        FileResult::ok) {
+        return false;
+    }
+    return !read_graph_captions(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())
+                .empty();
+}
+
 void check_figures(Checker& ck, const std::array<bool, 25>& graphs) {
     for (int g = 1; g <= 24; ++g) {
         const auto layout = graph_caption_layout(g);
         const auto captions = graph_captions(g);
         char name[16];
         std::snprintf(name, sizeof name, "zolm%02d.g2", g);
+        // A picture with captions of its own places them itself; make_figure checked them.
+        if (carries_captions(name)) {
+            continue;
+        }
         if (layout.size() != captions.size()) {
             ck.report(name, 0, 0,
                       "graph " + std::to_string(g) + " has " + std::to_string(captions.size()) +

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "formats/graph_records.h"
@@ -16,8 +17,8 @@ namespace zol {
 
 constexpr int figure_mode = 4;
 
-// The 16 KB mode-4 buffer after the records of a graph file, the captions of graph
-// `graph_number` for question `question_number` and, when asked, the space-bar prompt.
+// The 16 KB mode-4 buffer after the records of a graph file, its captions (the picture's own,
+// else graph `graph_number`'s) for question `question_number` and, when asked, the prompt.
 inline std::vector<std::uint8_t> draw_figure_screen(const std::uint8_t* records, std::size_t size,
                                                     int graph_number, int question_number,
                                                     GraphProgram program, bool with_prompt) {
@@ -25,8 +26,8 @@ inline std::vector<std::uint8_t> draw_figure_screen(const std::uint8_t* records,
     vpc::attach(&pc);
     vpc::bios_set_mode(figure_mode);
     std::uint8_t* buffer = vpc::video_segment(vpc::colour_segment);
-    apply_graph_records(records, size, buffer);
-    show_graph_captions(graph_number, question_number, program);
+    show_graph_bytes(std::string_view(reinterpret_cast<const char*>(records), size), graph_number,
+                     question_number, program);
     if (with_prompt) {
         vpc::bios_set_cursor(graph_prompt_row, 0);
         vpc::dos_write(graph_space_prompt(program));

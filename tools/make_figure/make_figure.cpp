@@ -39,11 +39,17 @@
 //                                  first at X Y; only the ink is drawn (for lettering that is part
 //                                  of the picture; labels are captions). The text is kept as a
 //                                  label too, which the views without pixels show as text
+//   caption ROW COLUMN "TEXT"      a caption the programs write over the picture at ROW 0-24,
+//                                  COLUMN 0-39 of the text grid, kept in the picture file; a
+//                                  picture with captions of its own is shown with those in place
+//                                  of the built-in ones of its graph number. \xHH in TEXT is the
+//                                  code page 437 byte HH (\xF8 the degree sign)
 //
 // Commands are carried out in order, so a later command draws over an earlier one.
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,8 +62,8 @@
 #include <utility>
 #include <vector>
 
-#include "formats/graph_captions.h"
 #include "formats/graph_records.h"
+#include "formats/picture_captions.h"
 #include "platform/cga.h"
 #include "platform/font8x8.h"
 #include "tools/common/circle_steps.h"
@@ -252,8 +258,10 @@ class Compiler {
         if (command == "graph") {
             arguments(1);
             graph_ = integer(1);
-            if (graph_captions(*graph_).empty()) {
-                fail("graph " + std::to_string(*graph_) + " has no caption table");
+            graph_line_ = line.number;
+            const char* name = graph_file_name(*graph_);
+            if (name == nullptr || name[0] != 'z') {
+                fail("graph " + std::to_string(*graph_) + " names no picture file");
             }
         } else if (command == "pixel") {
             arguments(3);
@@ -343,6 +351,9 @@ class Compiler {
             if (c != 0 && px >= 0 && px < vpc::cga_width && py >= 0 && py < vpc::cga_height) {
                 labels_.push_back({px, py, c, text});
             }
+        } else if (command == "caption") {
+            arguments(3);
+            add_caption(integer(1), integer(2), caption_text(line.words[3]));
         } else {
             fail("unknown command \"" + command + "\"");
         }
@@ -352,6 +363,9 @@ class Compiler {
     // into the drawing.
     void check_clear() const {
         if (!graph_) {
+            if (!captions_.empty()) {
+                throw Refusal{"captions belong to a graph: the source needs a graph N command"};
+            }
             return;
         }
         struct Cells {
@@ -360,10 +374,16 @@ class Compiler {
         };
         std::vector<Cells> covered{{1, 1, 14, "the question number line"},
                                    {23, 0, 31, "the space-bar prompt"}};
-        for (const GraphCaption& caption : graph_captions(*graph_)) {
-            covered.push_back({caption.row, caption.column,
-                               static_cast<int>(std::string(caption.text).size()),
-                               "the caption \"" + std::string(caption.text) + "\""});
+        const std::vector<PictureCaption> shown =
+            captions_.empty() ? table_captions(*graph_) : captions_;
+        if (shown.empty()) {
+            throw Refusal{"line " + std::to_string(graph_line_) + ": graph " +
+                          std::to_string(*graph_) +
+                          " has no built-in captions, and the source gives none"};
+        }
+        for (const PictureCaption& caption : shown) {
+            covered.push_back({caption.row, caption.column, static_cast<int>(caption.text.size()),
+                               "the caption \"" + caption.text + "\""});
         }
         for (const Cells& cells : covered) {
             for (int column = cells.column; column < cells.column + cells.length; ++column) {
@@ -383,8 +403,60 @@ class Compiler {
 
     const Canvas& canvas() const { return canvas_; }
     const std::vector<GraphLabel>& labels() const { return labels_; }
+    const std::vector<PictureCaption>& captions() const { return captions_; }
 
   private:
+    // The text of a caption: printable ASCII, with \xHH for any other code page 437 byte.
+    std::string caption_text(const std::string& word) const {
+        if (word.size() < 3 || word.front() != '"' || word.back() != '"') {
+            fail("the caption must stand in double quotes and hold a character");
+        }
+        std::string text;
+        for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(word[i]);
+            if (c == '\\') {
+                const std::string hex = word.substr(i + 1, 3);
+                if (hex.size() != 3 || hex[0] != 'x' || !std::isxdigit(hex[1]) ||
+                    !std::isxdigit(hex[2])) {
+                    fail("a backslash in a caption starts \\xHH, a code page 437 byte");
+                }
+                text += static_cast<char>(std::stoi(hex.substr(1), nullptr, 16));
+                i += 3;
+            } else if (c < 32 || c > 126) {
+                fail("write a character outside printable ASCII as \\xHH (code page 437)");
+            } else {
+                text += static_cast<char>(c);
+            }
+        }
+        return text;
+    }
+
+    // A caption stands inside the grid, clear of the question number line, the prompt and
+    // every other caption, since the text written later would hide the earlier.
+    void add_caption(int row, int column, const std::string& text) {
+        const int length = static_cast<int>(text.size());
+        if (row < 0 || row >= caption_rows || column < 0 || column + length > caption_columns) {
+            fail("a caption stands within rows 0-24 and columns 0-39, this one runs to column " +
+                 std::to_string(column + length - 1));
+        }
+        struct Taken {
+            int row, column, length;
+            std::string what;
+        };
+        std::vector<Taken> taken{{1, 1, 14, "the question number line"},
+                                 {23, 0, 31, "the space-bar prompt"}};
+        for (const PictureCaption& other : captions_) {
+            taken.push_back({other.row, other.column, static_cast<int>(other.text.size()),
+                             "the caption \"" + other.text + "\""});
+        }
+        for (const Taken& t : taken) {
+            if (t.row == row && column < t.column + t.length && t.column < column + length) {
+                fail("the caption \"" + text + "\" overlaps " + t.what);
+            }
+        }
+        captions_.push_back({row, column, text});
+    }
+
     [[noreturn]] void fail(const std::string& message) const {
         throw Refusal{"line " + std::to_string(line_->number) + ": " + message};
     }
@@ -474,7 +546,9 @@ class Compiler {
 
     Canvas canvas_;
     std::vector<GraphLabel> labels_;
+    std::vector<PictureCaption> captions_;
     std::optional<int> graph_;
+    int graph_line_ = 0;
     const Line* line_ = nullptr;
 };
 
@@ -506,6 +580,7 @@ std::vector<std::uint8_t> compile(const std::string& source_text) {
     compiler.check_clear();
     std::vector<std::uint8_t> records = make_graph_records(compiler.canvas().data());
     append_graph_labels(compiler.labels(), records);
+    append_graph_captions(compiler.captions(), records);
     if (records.size() / graph_record_size > graph_record_limit) {
         throw Refusal{"the picture needs more than " + std::to_string(graph_record_limit) +
                       " records"};

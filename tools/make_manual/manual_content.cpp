@@ -6,9 +6,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "formats/graph_captions.h"
 #include "formats/graph_records.h"
 #include "formats/help_file.h"
+#include "formats/picture_captions.h"
 #include "formats/question_bank.h"
 #include "shared/figure.h"
 #include "tools/common/figure_screen.h"
@@ -116,7 +116,7 @@ ManualFigure draw_figure(const fs::path& data_dir, int question, int graph) {
     figure.picture = draw_figure_screen(records.data(), records.size(), graph, question,
                                         GraphProgram::tutorial, false);
     // Listed under the picture without the blanks that place them on it.
-    for (const GraphCaption& caption : graph_captions(graph)) {
+    for (const PictureCaption& caption : picture_captions(records.data(), records.size(), graph)) {
         const std::string text = caption.text;
         const std::size_t first = text.find_first_not_of(' ');
         if (first != std::string::npos) {
