@@ -41,10 +41,11 @@ FileResult parse_analysis_table(std::string_view bytes, AnalysisTable& table) {
     return read_entries(file, table);
 }
 
-std::string analysis_table_bytes(std::string_view keys, std::string_view topics) {
+std::string analysis_table_bytes(std::string_view keys, std::string_view topics,
+                                 std::string_view title) {
     std::string digits(keys);
     digits += topics;
-    return dos_line(analysis_table_title) + dos_line(digits);
+    return dos_line(title) + dos_line(digits);
 }
 
 }  // namespace zol::inline formats

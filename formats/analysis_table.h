@@ -13,7 +13,9 @@ namespace zol::inline formats {
 constexpr const char* analysis_table_file_name = "zm_zol.dat";
 constexpr int analysis_table_entries = 120;  // 60 answer keys, then the 60 questions' topics
 constexpr int analysis_title_size = 24;      // what the reader takes of the title line
+// The title of test 1's table; each form's names that form ("ZOL MATH TEST #2").
 constexpr const char* analysis_table_title = "ZOL MATH TEST #1";
+constexpr std::size_t analysis_title_longest = 22;  // longer spills into the entries
 
 using AnalysisTable = std::array<int, analysis_table_entries>;
 
@@ -28,6 +30,7 @@ FileResult parse_analysis_table(std::string_view bytes, AnalysisTable& table);
 constexpr std::size_t analysis_table_limit = 1024;
 
 // The file as the bank tool writes it: the title, the 120 digits, CR LF line ends.
-std::string analysis_table_bytes(std::string_view keys, std::string_view topics);
+std::string analysis_table_bytes(std::string_view keys, std::string_view topics,
+                                 std::string_view title = analysis_table_title);
 
 }  // namespace zol::inline formats

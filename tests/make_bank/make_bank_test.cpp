@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "make_bank_runner.h"
+#include "tests/common/scratch_folder.h"
 
 namespace zol {
 
@@ -169,6 +170,22 @@ TEST_F(MakeBank, AnalysisTableHoldsKeysThenTopicsOnOneLine) {
     keys.back() = '2';
     topics.back() = '3';
     EXPECT_EQ(read_bytes(out_ / "zm_zol.dat"), "ZOL MATH TEST #1\r\n" + keys + topics + "\r\n");
+}
+
+// The title beside the questions names the form; one that would spill into the table's digits
+// (over 22 characters) or takes two lines is refused, and nothing is written.
+TEST_F(MakeBank, TheTableTitleComesFromTitleTxt) {
+    write_file((questions_ / "title.txt").string(), "ZOL MATH TEST #2\n");
+    ASSERT_EQ(run().status, 0);
+    EXPECT_TRUE(read_bytes(out_ / "zm_zol.dat").starts_with("ZOL MATH TEST #2\r\n"));
+    for (const char* bad : {"ZOL MATH PRACTICE TEST 2\n", "ZOL MATH\nTEST #2\n", "\n"}) {
+        fs::remove(out_ / "zm_zol.dat");
+        write_file((questions_ / "title.txt").string(), bad);
+        const RunResult result = run();
+        EXPECT_EQ(result.status, 1) << bad;
+        EXPECT_NE(result.errors.find("title.txt"), std::string::npos) << result.errors;
+        EXPECT_FALSE(fs::exists(out_ / "zm_zol.dat"));
+    }
 }
 
 TEST_F(MakeBank, AcceptsLinesOfExactly73Characters) {

@@ -1,7 +1,9 @@
 // make_bank QUESTIONS_DIR OUT_DIR
 //
 // Assembles the sixty question sources q01.txt ... q60.txt into the four question bank files
-// zolm05.dat ... zolm08.dat and the analysis table zm_zol.dat, all DOS text files (CR LF).
+// zolm05.dat ... zolm08.dat and the analysis table zm_zol.dat, all DOS text files (CR LF). The
+// table's title, which names the form, is the one line of title.txt beside the questions
+// ("ZOL MATH TEST #1" when there is none).
 // Every source is checked first; on the first fault the tool names the file and line, writes
 // nothing and ends with status 1, so a broken question never reaches the shipped banks.
 
@@ -169,14 +171,36 @@ std::string assemble_bank(int bank, const std::vector<Question>& questions,
                                         std::to_string(last));
 }
 
-std::string assemble_analysis_table(const std::vector<Question>& questions) {
+std::string read_title(const std::string& dir) {
+    const std::string path = dir + "/title.txt";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return analysis_table_title;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::vector<std::string> lines = split_lines(content.str());
+    if (lines.size() != 1 || lines[0].empty() || lines[0].size() > analysis_title_longest) {
+        throw Refusal{path + ": must be one line of 1 to " +
+                      std::to_string(analysis_title_longest) + " characters"};
+    }
+    for (const char c : lines[0]) {
+        if (c < 32 || c > 126) {
+            throw Refusal{path + ": the title is printable ASCII 32-126, LF line end"};
+        }
+    }
+    return lines[0];
+}
+
+std::string assemble_analysis_table(const std::vector<Question>& questions,
+                                    const std::string& title) {
     std::string keys;
     std::string topics;
     for (const auto& q : questions) {
         keys += static_cast<char>('0' + q.header.correct_answer);
         topics += static_cast<char>('0' + q.header.topic_number);
     }
-    return analysis_table_bytes(keys, topics);
+    return analysis_table_bytes(keys, topics, title);
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {
@@ -214,7 +238,8 @@ int main(int argc, char** argv) {
         for (int bank = 0; bank < kBanks; ++bank) {
             outputs.emplace_back(bank_name(bank), assemble_bank(bank, questions, in_dir));
         }
-        outputs.emplace_back(analysis_table_file_name, assemble_analysis_table(questions));
+        outputs.emplace_back(analysis_table_file_name,
+                             assemble_analysis_table(questions, read_title(in_dir)));
     } catch (const Refusal& refusal) {
         std::cerr << "make_bank: " << refusal.message << "\n";
         return 1;
