@@ -2,6 +2,7 @@
 
 #include "explain/explain_run.h"
 #include "shared/answers.h"
+#include "shared/text_windows.h"
 #include "support/attributes.h"
 #include "support/windows.h"
 
@@ -29,7 +30,8 @@ void write_review_mode() {
 void toggle_solution(int first_line, int lines, int colour) {
     ExplainRun& run = explain_run;
     if (!run.solution_shown) {
-        make_window(solution_window, " SOLUTION ", 19 - lines, 1, 20, 77, 1);
+        const TextWindowBox box = explanation_solution_box(lines);
+        make_window(solution_window, " SOLUTION ", box.top, box.left, box.bottom, box.right, 1);
         show_window(solution_window);
         clear_window(solution_window);
         window_xy(solution_window, 0, 0);

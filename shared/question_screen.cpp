@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/question_tables.h"
+#include "shared/text_windows.h"
 #include "support/attributes.h"
 #include "support/windows.h"
 
@@ -57,7 +58,8 @@ void write_bank_lines(const BankWalk& walk, int n, int first, int count, int att
 }
 
 void open_question_text(const BankWalk& walk, const RecordHeader& header) {
-    make_window(question_text_window, "", 4, 1, header.text_lines + 5, 77, 0);
+    const TextWindowBox box = question_text_box(header.text_lines);
+    make_window(question_text_window, "", box.top, box.left, box.bottom, box.right, 0);
     show_window(question_text_window);
     window_xy(question_text_window, 0, 0);
     write_bank_lines(walk, question_text_window, walk.record_line + 1, header.text_lines,

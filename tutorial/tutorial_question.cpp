@@ -5,6 +5,7 @@
 #include "formats/question_tables.h"
 #include "shared/answers.h"
 #include "shared/question_screen.h"
+#include "shared/text_windows.h"
 #include "support/attributes.h"
 #include "support/windows.h"
 #include "tutorial/tutorial_run.h"
@@ -22,7 +23,8 @@ void count_topic(std::int16_t (&counts)[7], int topic_number) {
 
 void open_hint() {
     const RecordHeader& h = tutorial_run.header;
-    make_window(hint_window, " HINT ", 19 - h.hint_lines, 1, 20, 77, 1);
+    const TextWindowBox box = tutorial_hint_box(h.hint_lines);
+    make_window(hint_window, " HINT ", box.top, box.left, box.bottom, box.right, 1);
     show_window(hint_window);
     clear_window(hint_window);
     // Without lines the box has no interior to put the cursor in; it stays an empty box.
@@ -105,7 +107,8 @@ void show_solution(int solution_lines, int my_answer, int correct_answer) {
                   choice_letter(my_answer, letter_set), ":", " CORRECT CHOICE ",
                   choice_letter(correct_answer, letter_set));
     const int attribute = my_answer == correct_answer ? attr::light_green : attr::light_red;
-    make_window(solution_window, run.solution_title, 19 - solution_lines, 2, 20, 76, 1);
+    const TextWindowBox box = tutorial_solution_box(solution_lines);
+    make_window(solution_window, run.solution_title, box.top, box.left, box.bottom, box.right, 1);
     show_window(solution_window);
     clear_window(solution_window);
     if (solution_lines <= 0) {

@@ -1,17 +1,19 @@
-// The shipped pictures: each is exactly what its source in data/figures compiles to, so source
-// and picture cannot drift apart, and each leaves the caption cells of its graph clear.
+// The shipped pictures of every form: each is exactly what its source in the form's figures/
+// compiles to, so source and picture cannot drift apart, and each leaves the cells of the
+// captions it is shown with clear.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "formats/graph_captions.h"
 #include "formats/graph_records.h"
+#include "formats/picture_captions.h"
 #include "platform/cga.h"
 #include "tests/common/scratch_folder.h"
 #include "tests/figures/figure_runner.h"
@@ -20,31 +22,48 @@ namespace zol {
 
 namespace {
 
-const int graph_numbers[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24};
+// Test 1's folder holds a source for every graph number with a picture; tests 2 and 3 those
+// their questions use.
+const char* const forms[] = {"", "test2/", "test3/"};
 
-std::string stem(int graph) {
-    char name[16];
-    std::snprintf(name, sizeof name, "zolm%02d", graph);
-    return name;
+struct Figure {
+    std::string name;  // "test2/zolm05" for the messages
+    int graph;
+    std::string source;
+    std::string picture;
+};
+
+std::vector<Figure> shipped_figures() {
+    std::vector<Figure> figures;
+    for (const char* form : forms) {
+        for (int graph = 1; graph <= last_graph_number; ++graph) {
+            char stem[16];
+            std::snprintf(stem, sizeof stem, "zolm%02d", graph);
+            const std::string folder = std::string(ZOL_DATA_DIR) + "/" + form;
+            const std::string source = folder + "figures/" + stem + ".fig";
+            if (std::filesystem::exists(source))
+                figures.push_back({form + std::string(stem), graph, source, folder + stem + ".g2"});
+        }
+    }
+    return figures;
 }
 
-std::string picture_path(int graph) {
-    return std::string(ZOL_DATA_DIR) + "/" + stem(graph) + ".g2";
-}
-
-std::string source_path(int graph) {
-    return std::string(ZOL_DATA_DIR) + "/figures/" + stem(graph) + ".fig";
+TEST(ShippedFigures, TestOneHasEveryPicture) {
+    int test_one = 0;
+    for (const Figure& figure : shipped_figures())
+        test_one += figure.name.find('/') == std::string::npos;
+    EXPECT_EQ(test_one, 14);
 }
 
 TEST(ShippedFigures, EachPictureIsWhatItsSourceCompilesTo) {
     ScratchFolder folder;
-    for (int graph : graph_numbers) {
-        ASSERT_EQ(run_make_figure(source_path(graph) + " compiled.g2"), 0)
-            << source_path(graph) << ": " << read_whole_file("make_figure.err");
+    for (const Figure& figure : shipped_figures()) {
+        ASSERT_EQ(run_make_figure(figure.source + " compiled.g2"), 0)
+            << figure.source << ": " << read_whole_file("make_figure.err");
         const std::vector<std::uint8_t> compiled = read_bytes("compiled.g2");
-        const std::vector<std::uint8_t> shipped = read_bytes(picture_path(graph));
-        ASSERT_FALSE(compiled.empty()) << stem(graph);
-        EXPECT_EQ(compiled, shipped) << stem(graph) << ".g2 differs from its source; rebuild the "
+        const std::vector<std::uint8_t> shipped = read_bytes(figure.picture);
+        ASSERT_FALSE(compiled.empty()) << figure.name;
+        EXPECT_EQ(compiled, shipped) << figure.name << ".g2 differs from its source; rebuild the "
                                      << "figures target";
     }
 }
@@ -52,9 +71,9 @@ TEST(ShippedFigures, EachPictureIsWhatItsSourceCompilesTo) {
 // The compiler checks the caption cells only for the graph a source names, so each source must
 // name its own.
 TEST(ShippedFigures, EachSourceNamesItsOwnGraph) {
-    for (int graph : graph_numbers) {
-        std::ifstream in(source_path(graph));
-        ASSERT_TRUE(in.good()) << source_path(graph);
+    for (const Figure& figure : shipped_figures()) {
+        std::ifstream in(figure.source);
+        ASSERT_TRUE(in.good()) << figure.source;
         std::set<int> named;
         std::string line;
         while (std::getline(in, line)) {
@@ -65,7 +84,7 @@ TEST(ShippedFigures, EachSourceNamesItsOwnGraph) {
                 named.insert(number);
             }
         }
-        EXPECT_EQ(named, std::set<int>{graph}) << source_path(graph);
+        EXPECT_EQ(named, std::set<int>{figure.graph}) << figure.source;
     }
 }
 
@@ -78,22 +97,23 @@ std::size_t pixel_records_end(const std::vector<std::uint8_t>& file) {
 }
 
 TEST(ShippedFigures, RecordsSetVisibleBytesOnceEachInOffsetOrder) {
-    for (int graph : graph_numbers) {
-        const std::vector<std::uint8_t> file = read_bytes(picture_path(graph));
-        ASSERT_EQ(file.size() % graph_record_size, 0u) << stem(graph);
-        ASSERT_LE(file.size() / graph_record_size, graph_record_limit) << stem(graph);
+    for (const Figure& figure : shipped_figures()) {
+        const std::string& stem = figure.name;
+        const std::vector<std::uint8_t> file = read_bytes(figure.picture);
+        ASSERT_EQ(file.size() % graph_record_size, 0u) << stem;
+        ASSERT_LE(file.size() / graph_record_size, graph_record_limit) << stem;
         long previous = -1;
         // The pixels come first; the lettering kept as text follows, beyond the buffer.
         const std::size_t pixels_end = pixel_records_end(file);
         for (std::size_t i = pixels_end; i < file.size(); i += graph_record_size)
-            EXPECT_GE(file[i] | file[i + 1] << 8, 0x8000) << stem(graph) << " record " << i / 3;
+            EXPECT_GE(file[i] | file[i + 1] << 8, 0x8000) << stem << " record " << i / 3;
         for (std::size_t i = 0; i < pixels_end; i += graph_record_size) {
             const long offset = file[i] | file[i + 1] << 8;
             const bool visible =
                 (offset >= 0x0000 && offset <= 0x1F3F) || (offset >= 0x2000 && offset <= 0x3F3F);
-            EXPECT_TRUE(visible) << stem(graph) << " offset " << offset;
-            EXPECT_GT(offset, previous) << stem(graph);
-            EXPECT_NE(file[i + 2], 0) << stem(graph) << " offset " << offset;
+            EXPECT_TRUE(visible) << stem << " offset " << offset;
+            EXPECT_GT(offset, previous) << stem;
+            EXPECT_NE(file[i + 2], 0) << stem << " offset " << offset;
             previous = offset;
         }
     }
@@ -102,8 +122,9 @@ TEST(ShippedFigures, RecordsSetVisibleBytesOnceEachInOffsetOrder) {
 // Loaded as load_graph loads it, no picture puts ink where the programs write text, and each
 // has a drawing outside those cells.
 TEST(ShippedFigures, PicturesKeepTheTextCellsClear) {
-    for (int graph : graph_numbers) {
-        const std::vector<std::uint8_t> file = read_bytes(picture_path(graph));
+    for (const Figure& figure : shipped_figures()) {
+        const std::string& stem = figure.name;
+        const std::vector<std::uint8_t> file = read_bytes(figure.picture);
         std::vector<std::uint8_t> screen(vpc::cga_buffer_size, 0);
         apply_graph_records(file.data(), file.size(), screen.data());
 
@@ -115,9 +136,9 @@ TEST(ShippedFigures, PicturesKeepTheTextCellsClear) {
         };
         cover(1, 1, 14);
         cover(23, 0, 31);
-        for (const GraphCaption& caption : graph_captions(graph)) {
-            cover(caption.row, caption.column, static_cast<int>(std::string(caption.text).size()));
-        }
+        for (const PictureCaption& caption :
+             picture_captions(file.data(), file.size(), figure.graph))
+            cover(caption.row, caption.column, static_cast<int>(caption.text.size()));
         int ink_elsewhere = 0;
         for (int y = 0; y < vpc::cga_height; ++y) {
             for (int x = 0; x < vpc::cga_width; ++x) {
@@ -125,11 +146,11 @@ TEST(ShippedFigures, PicturesKeepTheTextCellsClear) {
                     continue;
                 }
                 const bool in_text = covered[static_cast<std::size_t>((y / 8) * 40 + x / 8)];
-                EXPECT_FALSE(in_text) << stem(graph) << " pixel " << x << ", " << y;
+                EXPECT_FALSE(in_text) << stem << " pixel " << x << ", " << y;
                 ink_elsewhere += !in_text;
             }
         }
-        EXPECT_GT(ink_elsewhere, 100) << stem(graph);
+        EXPECT_GT(ink_elsewhere, 100) << stem;
     }
 }
 

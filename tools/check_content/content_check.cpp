@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,8 @@
 #include "formats/question_bank.h"
 #include "platform/headless.h"
 #include "platform/vpc.h"
-#include "support/screen.h"
-#include "support/windows.h"
+#include "shared/text_windows.h"
+#include "tools/check_content/window_render.h"
 
 namespace zol {
 
@@ -72,22 +73,45 @@ std::string markup_fault(const char* line, bool symbols) {
     return open != 0 ? "markup \"{\" or \"@\" is not closed by \"}\" on its line" : "";
 }
 
-// Shows the question text through the window library on a headless screen and reads back what
-// stands at the key position.
+// Each window that shows a part of the record must show every line of it whole: a line that
+// reaches the right edge loses its line end, and every line after it is lost with it.
+struct ShownIn {
+    const char* window;
+    TextWindowBox box;
+};
+
+void check_shown(Checker& ck, const std::string& file, const BankLine* buffer, int first, int count,
+                 int question, std::initializer_list<ShownIn> windows) {
+    const std::vector<std::string> intended = intended_rows(buffer, first, count);
+    for (const ShownIn& in : windows) {
+        const std::vector<std::string> shown = rendered_rows(buffer, first, count, in.box);
+        const int lost = first_lost_row(intended, shown);
+        if (lost < 0)
+            continue;
+        const std::size_t width = shown.empty() ? 0 : shown[0].size();
+        const std::string where =
+            std::string(in.window) + " (" + std::to_string(width) + " columns)";
+        const std::string& before = intended[static_cast<std::size_t>(std::max(lost - 1, 0))];
+        if (lost > 0 && before.find_last_not_of(' ') + 1 == width) {
+            ck.report(file, first + lost - 1, question,
+                      "the line fills every column of " + where +
+                          ", so its line end is dropped and the lines after it never show");
+        } else {
+            ck.report(file, first + lost, question, "the line does not show whole in " + where);
+        }
+    }
+}
+
+// The question text as the programs show it, and the two cells at the key position.
 std::string shown_at(const BankLine* buffer, int first, int lines, int row, int column) {
-    reset_window_library(question_windows);
-    start_screen(false);
-    make_window(1, "", 4, 1, std::min(lines + 5, 24), 77, 0);
-    show_window(1);
-    window_xy(1, 0, 0);
-    for (int k = first; k < first + lines; ++k)
-        window_puts(1, bank_line(buffer, k), 3);
+    const std::vector<std::string> shown =
+        rendered_rows(buffer, first, lines, question_text_box(lines));
     std::string cells;
     for (int c = 0; c < 2; ++c) {
-        const int r = 5 + row, col = 2 + column + c;
-        cells += r < 25 && col < 80 ? static_cast<char>(screen_base[r * 160 + col * 2]) : '?';
+        const std::size_t r = static_cast<std::size_t>(row);
+        const std::size_t col = static_cast<std::size_t>(column + c);
+        cells += r < shown.size() && col < shown[r].size() ? shown[r][col] : '?';
     }
-    reset_window_library(question_windows);
     return cells;
 }
 
@@ -166,7 +190,7 @@ void check_record(Checker& ck, const std::string& file, const BankLine* buffer, 
     if (h.key_row < 0 || h.key_row >= h.text_lines) {
         bad(start, "key_row is outside the question text");
     } else if (h.letter_set >= 0 && h.correct_answer >= 1 && h.correct_answer <= 5 &&
-               h.text_lines <= 19) {
+               h.text_lines <= 15) {
         const char letter = (h.letter_set == 1 ? "FGHJK" : "ABCDE")[h.correct_answer - 1];
         const std::string shown =
             shown_at(buffer, start + 1, h.text_lines, h.key_row, h.key_column);
@@ -174,6 +198,24 @@ void check_record(Checker& ck, const std::string& file, const BankLine* buffer, 
             bad(start + 1 + h.key_row, "the key position shows \"" + shown +
                                            "\", not the correct letter " + letter + " and a blank");
         }
+    }
+    bool within_limits = true;
+    for (const HeaderLimit& limit : header_limits) {
+        const int value = h.*limit.member;
+        within_limits = within_limits && value >= limit.low && value <= limit.high;
+    }
+    if (end - start == length && within_limits) {
+        const int text = start + 1;
+        const int solution = text + h.text_lines;
+        const int hint = solution + h.solution_lines;
+        check_shown(ck, file, buffer, text, h.text_lines, question,
+                    {{"the question text window", question_text_box(h.text_lines)}});
+        check_shown(
+            ck, file, buffer, solution, h.solution_lines, question,
+            {{"Explanation Mode's solution window", explanation_solution_box(h.solution_lines)},
+             {"Tutorial Mode's solution window", tutorial_solution_box(h.solution_lines)}});
+        check_shown(ck, file, buffer, hint, h.hint_lines, question,
+                    {{"Tutorial Mode's hint window", tutorial_hint_box(h.hint_lines)}});
     }
     if (h.letter_set >= 0 && h.correct_answer >= 1 && h.correct_answer <= 5 &&
         end - start == length) {
@@ -218,17 +260,31 @@ void check_banks(Checker& ck, KeyTable& found, std::array<bool, 25>& graphs) {
     }
 }
 
-void check_analysis_table(Checker& ck, const KeyTable& found) {
+// The form a title names, "ZOL MATH TEST #2" naming 2; 0 when it names none.
+int named_form(const std::string& text) {
+    static constexpr char mark[] = "TEST #";
+    const std::size_t at = text.find(mark);
+    if (at == std::string::npos)
+        return 0;
+    const char digit = text[at + sizeof mark - 1];
+    return digit >= '1' && digit <= '9' ? digit - '0' : 0;
+}
+
+// Returns the form the table's title names.
+int check_analysis_table(Checker& ck, const KeyTable& found) {
     const std::string file = "zm_zol.dat";
     DosTextFile table;
     if (table.open(file.c_str()) != FileResult::ok) {
         ck.report(file, 0, 0, "the analysis table is missing");
-        return;
+        return 0;
     }
-    char title[24];
+    char title[24] = {};
     if (!table.read_line(title, 24) || std::strchr(title, '\n') == nullptr) {
         ck.report(file, 1, 0, "line 1 must be at most 22 characters");
     }
+    const int form = named_form(title);
+    if (form == 0)
+        ck.report(file, 1, 0, "the title must name its form, as \"ZOL MATH TEST #2\" does");
     for (int i = 0; i < 120; ++i) {
         const int c = table.read_char();
         const int value = c >= '0' && c <= '9' ? c - '0' : 0;
@@ -241,6 +297,7 @@ void check_analysis_table(Checker& ck, const KeyTable& found) {
                           std::to_string(expected));
         }
     }
+    return form;
 }
 
 bool carries_captions(const char* name) {
@@ -286,7 +343,8 @@ void check_figures(Checker& ck, const std::array<bool, 25>& graphs) {
 }
 
 // The keys of a real form: each letter as often as the others within the odd and within the
-// even questions, no letter three times running there, and the topics in their set numbers.
+// even questions, no letter three times running there, no place among the choices three times
+// running over the whole form, and the topics in their set numbers.
 void check_form(Checker& ck, const KeyTable& found) {
     const std::string file = "zm_zol.dat";
     auto in_range = [](int value, int last) { return value >= 1 && value <= last ? value : 0; };
@@ -314,6 +372,19 @@ void check_form(Checker& ck, const KeyTable& found) {
                               std::to_string(times_each_letter) + " times");
         }
     }
+    // Nor may the key stand at the same place among the five choices three questions running,
+    // whatever the letters.
+    static const char* const positions[6] = {"", "first", "second", "third", "fourth", "fifth"};
+    int position_run = 0;
+    for (int q = 1; q <= 60; ++q) {
+        const int key = in_range(found.keys[q], 5);
+        position_run = key != 0 && q > 1 && key == found.keys[q - 1] ? position_run + 1 : 1;
+        if (position_run == longest_run + 1)
+            ck.report(file, 2, q,
+                      "questions " + std::to_string(q - 2) + ", " + std::to_string(q - 1) +
+                          " and " + std::to_string(q) + " all have the key in the " +
+                          positions[key] + " place");
+    }
     std::array<int, 7> counts{};
     for (int q = 1; q <= 60; ++q)
         ++counts[static_cast<std::size_t>(in_range(found.topics[q], 6))];
@@ -332,16 +403,21 @@ struct HelpWindow {
     int pages;
     int lines;  // lines the program loads
     bool symbols;
+    bool of_the_form;  // names the form it belongs to
 };
 
-void check_help(Checker& ck) {
+// Every form has the help of the four programs that show its questions and of the menu, each
+// naming the form; only test 1's folder holds the introduction, which all forms share.
+void check_help(Checker& ck, int form) {
     constexpr HelpWindow help_files[] = {
-        {"zol_m.hlp", 72, 21, 2, 49, true},  {"zol_mx.hlp", 72, 21, 2, 49, true},
-        {"zol_mt.hlp", 72, 21, 2, 49, true}, {"zol_ms.hlp", 75, 21, 2, 49, false},
-        {"menu1.hlp", 65, 19, 1, 74, false}, {"intro.hlp", 72, 21, 9, 74, false},
+        {"zol_m.hlp", 72, 21, 2, 49, true, true},  {"zol_mx.hlp", 72, 21, 2, 49, true, true},
+        {"zol_mt.hlp", 72, 21, 2, 49, true, true}, {"zol_ms.hlp", 75, 21, 2, 49, false, true},
+        {"menu1.hlp", 65, 19, 1, 74, false, true}, {"intro.hlp", 72, 21, 9, 74, false, false},
     };
     for (const HelpWindow& w : help_files) {
         DosTextFile file;
+        if (!w.of_the_form && form != 1)
+            continue;
         if (file.open(w.file) != FileResult::ok) {
             ck.report(w.file, 0, 0, "the help file is missing");
             continue;
@@ -372,6 +448,7 @@ void check_help(Checker& ck) {
                           "page " + std::to_string(page) + " has more than " +
                               std::to_string(w.rows) + " lines");
         }
+        bool names_form = false;
         for (int k = 2; k <= loaded; ++k) {
             const std::string& line = lines[static_cast<std::size_t>(k)];
             if (line.empty() || line.back() != '\n')
@@ -384,7 +461,16 @@ void check_help(Checker& ck) {
             const std::string fault = markup_fault(line.c_str(), w.symbols);
             if (!fault.empty())
                 ck.report(w.file, k, 0, fault);
+            const int named = named_form(line);
+            if (named != 0 && named != form)
+                ck.report(w.file, k, 0,
+                          "the help names test " + std::to_string(named) + ", the form is test " +
+                              std::to_string(form));
+            names_form = names_form || named == form;
         }
+        if (w.of_the_form && form != 0 && !names_form)
+            ck.report(w.file, 0, 0,
+                      "the help never names its form, \"TEST #" + std::to_string(form) + "\"");
     }
 }
 
@@ -409,10 +495,10 @@ std::vector<ContentProblem> check_content(const std::string& folder) {
     KeyTable found;
     std::array<bool, 25> graphs{};
     check_banks(ck, found, graphs);
-    check_analysis_table(ck, found);
+    const int form = check_analysis_table(ck, found);
     check_form(ck, found);
     check_figures(ck, graphs);
-    check_help(ck);
+    check_help(ck, form);
     vpc::attach(nullptr);
     std::filesystem::current_path(previous);
     return ck.problems;
