@@ -5,6 +5,8 @@
 // every text in each of these.
 #pragma once
 
+namespace zol::inline shared {
+
 struct TextWindowBox {
     int top;
     int left;
@@ -28,3 +30,5 @@ constexpr TextWindowBox tutorial_solution_box(int solution_lines) {
 constexpr TextWindowBox tutorial_hint_box(int hint_lines) {
     return {text_window_floor - 1 - hint_lines, 1, text_window_floor, 77};
 }
+
+}  // namespace zol::inline shared

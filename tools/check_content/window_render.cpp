@@ -3,6 +3,8 @@
 #include "support/screen.h"
 #include "support/windows.h"
 
+namespace zol {
+
 namespace {
 
 constexpr int render_window = 1;
@@ -54,3 +56,5 @@ int first_lost_row(const std::vector<std::string>& intended,
     }
     return -1;
 }
+
+}  // namespace zol

@@ -8,6 +8,8 @@
 #include "formats/question_bank.h"
 #include "shared/text_windows.h"
 
+namespace zol {
+
 // The interior rows of `box` after lines `first` to `first + count - 1` of the loaded bank were
 // written from its top-left corner, one string of the interior's width per row.
 std::vector<std::string> rendered_rows(const BankLine* buffer, int first, int count,
@@ -19,3 +21,5 @@ std::vector<std::string> intended_rows(const BankLine* buffer, int first, int co
 // Where the intended rows and a window's rows part: the first row of the text that the window
 // does not show whole (-1 when it shows every row).
 int first_lost_row(const std::vector<std::string>& intended, const std::vector<std::string>& shown);
+
+}  // namespace zol
