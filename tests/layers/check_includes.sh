@@ -22,7 +22,7 @@ rules=(
     "analysis|$programs"
     "setup|$programs"
     "intro|$programs"
-    "tools|formats/ platform/ shared/figure.h shared/text_windows.h support/screen.h support/windows.h"
+    "tools|formats/ platform/ shared/ support/screen.h support/windows.h support/attributes.h"
     "server|formats/ shared/report/"
 )
 
