@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cp437.h"
+
 namespace vpc {
 
 namespace {
@@ -211,17 +213,6 @@ std::uint16_t modified_character(int c, int modifiers) {
     return ascii_key(byte);
 }
 
-// Length of a complete UTF-8 sequence starting with `lead`, 1 for a stray byte.
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
 bool is_parameter(unsigned char c) {
     return c >= 0x30 && c <= 0x3F;
 }
@@ -366,7 +357,7 @@ bool starts_report(char c) {
 }
 
 // One key or sequence from the start of s, which begins with ESC.
-Step escape_step(std::string_view s, bool at_end) {
+Step escape_step(std::string_view s, bool at_end, bool utf8) {
     if (s.size() < 2)
         return at_end ? Step{1, key::escape} : Step{};
     const char next = s[1];
@@ -396,7 +387,7 @@ Step escape_step(std::string_view s, bool at_end) {
     const auto c = static_cast<unsigned char>(next);
     if (c >= 0x80) {
         // Alt with a character no PC key gives: both are dropped.
-        const std::size_t n = utf8_length(c);
+        const std::size_t n = utf8 ? utf8_length(c) : 1;
         if (s.size() < 1 + n && !at_end)
             return {};
         return {std::min(s.size(), 1 + n), 0};
@@ -440,6 +431,11 @@ int esc_delay_ms() {
     if (error != std::errc() || rest != stop || value < 0)
         return default_esc_delay_ms;
     return std::min(value, longest_esc_delay_ms);
+}
+
+void KeyDecoder::use_single_byte_charset(const std::array<char32_t, 128>& upper_half) {
+    utf8_ = false;
+    single_byte_chars_ = upper_half;
 }
 
 std::vector<std::uint16_t> KeyDecoder::feed(std::string_view bytes) {
@@ -494,10 +490,23 @@ void KeyDecoder::decode(std::vector<std::uint16_t>& out, bool at_end) {
             continue;
         }
         if (c >= 0x80) {
+            if (!utf8_) {
+                // One byte, one character of the locale's character set.
+                if (const std::uint8_t b = cp437_high_byte(single_byte_chars_[c - 0x80]); b != 0)
+                    out.push_back(b);
+                ++i;
+                continue;
+            }
             const std::size_t n = utf8_length(c);
             if (i + n > s.size() && !at_end)
                 break;
-            i += n;  // no PC key gives characters beyond ASCII, so they are dropped
+            std::size_t length = 1;
+            const char32_t u = utf8_character(std::string_view(s).substr(i, n), length);
+            // A character of the code page's upper half is typed as the PC's Alt-number keys
+            // give it: scan code 0 and the character; others are dropped.
+            if (const std::uint8_t b = cp437_high_byte(u); b != 0)
+                out.push_back(b);
+            i += length;
             continue;
         }
         if (c != esc) {
@@ -506,7 +515,7 @@ void KeyDecoder::decode(std::vector<std::uint16_t>& out, bool at_end) {
             ++i;
             continue;
         }
-        const Step step = escape_step(std::string_view(s).substr(i), at_end);
+        const Step step = escape_step(std::string_view(s).substr(i), at_end, utf8_);
         if (step.consumed == 0)
             break;
         if (step.code != 0)

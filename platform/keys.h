@@ -2,6 +2,7 @@
 // decoder that turns a terminal's input bytes into them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,9 +55,13 @@ int esc_delay_ms();
 // for the modified key; Esc followed at once by a key is that key with Alt. Reports the terminal
 // sends (answers to queries, window and cursor reports) are dropped whole, whenever they come.
 // A lone Esc is told from the start of a sequence by the caller's wait: `flush` ends whatever
-// is still pending.
+// is still pending. Characters beyond ASCII that code page 437 has become its byte with scan
+// code 0, as the PC's Alt-number entry gives them; the input is UTF-8 unless told otherwise.
 class KeyDecoder {
   public:
+    // The input is in a single-byte character set: each byte 0x80-0xFF is one character, the
+    // table's (0 for none), so an accented letter never takes the bytes after it along.
+    void use_single_byte_charset(const std::array<char32_t, 128>& upper_half);
     std::vector<std::uint16_t> feed(std::string_view bytes);
     std::vector<std::uint16_t> flush();
     // True while bytes wait that a following byte or the caller's wait decides.
@@ -70,6 +75,8 @@ class KeyDecoder {
   private:
     void decode(std::vector<std::uint16_t>& out, bool at_end);
     std::string pending_;
+    bool utf8_ = true;
+    std::array<char32_t, 128> single_byte_chars_{};
     Skipping skipping_ = Skipping::nothing;
     std::size_t report_bytes_ = 0;
 };

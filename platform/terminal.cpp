@@ -4,11 +4,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/file_io.h"
 #include "platform/kitty_encoder.h"
@@ -38,6 +40,21 @@ void choose_locale() {
     }
 }
 
+// What each byte 0x80-0xFF of the locale's single-byte character set is (0 where the locale
+// says it is none, as the C locale does), so typed characters are read as the locale sends them.
+std::array<char32_t, 128> upper_half_characters() {
+    std::array<char32_t, 128> characters{};
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        const char byte = static_cast<char>(0x80 + k);
+        std::mbstate_t state{};
+        wchar_t wide = 0;
+        if (std::mbrtowc(&wide, &byte, 1, &state) == 1) {
+            characters[k] = static_cast<char32_t>(wide);
+        }
+    }
+    return characters;
+}
+
 // Raw input: every byte as it comes, no echo, no signals from the keyboard (Ctrl-C and Ctrl-Z
 // are read as keys and handled by the backend, so they reach only the program that reads).
 termios raw_modes(termios modes) {
@@ -59,6 +76,9 @@ TerminalBackend::TerminalBackend() {
     }
     const char* codeset = nl_langinfo(CODESET);
     utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    if (!utf8_) {
+        decoder_.use_single_byte_charset(upper_half_characters());
+    }
     colour_ = description.colours >= 8;
     sixteen_colours_ = description.colours >= 16;
     rows_ = description.rows > 0 ? description.rows : screen_rows;

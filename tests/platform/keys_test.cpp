@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"lone Esc", "\x1b", {key::escape}},
         Case{"letters in both cases", "aZf", {0x1E61, 0x2C5A, 0x2166}},
         Case{"digits, blank, Tab, Ctrl-C", "1 \t\x03", {0x0231, key::space, key::tab, 0x2E03}},
-        Case{"unknown sequences and UTF-8 are dropped", "\x1b[99~\xc3\xa9x", {0x2D78}},
+        Case{"unknown sequences are dropped", "\x1b[99~x", {0x2D78}},
         Case{"an unfinished sequence is dropped", "\x1b[1;", {}},
         Case{"a control byte breaks a sequence and is read anew", "\x1b[1;\r", {key::enter}}),
     case_name);
@@ -135,6 +136,49 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Ctrl-Alt-letter gives nothing, as on the PC", "\x1b\x01x", {0x2D78}},
         Case{"Alt with a character no key gives", "\x1b\xc3\xa9x", {0x2D78}}),
     case_name);
+
+// Characters beyond ASCII that code page 437 has arrive as the PC's Alt-number entry gives
+// them: scan code 0 and the code page's byte.
+INSTANTIATE_TEST_SUITE_P(
+    Utf8Characters, TerminalKeys,
+    ::testing::Values(
+        Case{"é ñ Ñ ü ß in UTF-8",
+             "\xc3\xa9\xc3\xb1\xc3\x91\xc3\xbc\xc3\x9f",
+             {0x82, 0xA4, 0xA5, 0x81, 0xE1}},
+        Case{"a character the code page lacks (€, ą) is dropped alone",
+             "\xe2\x82\xac\xc4\x85x",
+             {0x2D78}},
+        Case{"a cut sequence takes no key after it along", "\xc3x\xe2\x82y", {0x2D78, 0x1579}},
+        Case{"a stray continuation byte is dropped alone", "\xa9x", {0x2D78}},
+        Case{"control glyphs of the code page are not typed", "\xe2\x98\xba", {}}),
+    case_name);
+
+// Latin-1 as the locale gives it: each byte one character.
+std::array<char32_t, 128> latin1_upper_half() {
+    std::array<char32_t, 128> table{};
+    for (std::size_t k = 0; k < table.size(); ++k)
+        table[k] = static_cast<char32_t>(0x80 + k);
+    return table;
+}
+
+TEST(KeyDecoder, ReadsASingleByteCharsetByteByByte) {
+    KeyDecoder latin1;
+    latin1.use_single_byte_charset(latin1_upper_half());
+    // ë (0xEB) would be a three-byte UTF-8 lead: here it is one letter and the blank and "S"
+    // after it are keys of their own.
+    Keys keys = latin1.feed("Zo\xeb Smith");
+    append(keys, latin1.flush());
+    EXPECT_EQ(keys,
+              (Keys{0x2C5A, 0x186F, 0x89, key::space, 0x1F53, 0x326D, 0x1769, 0x1474, 0x2368}));
+    EXPECT_FALSE(latin1.pending());
+    // C1 controls and signs the code page lacks (¤) are dropped; Alt with a letter too.
+    EXPECT_EQ(latin1.feed("\x9b\xa4\x1b\xe9x"), Keys{0x2D78});
+
+    // The C locale names no character above ASCII: each such byte is dropped alone.
+    KeyDecoder c_locale;
+    c_locale.use_single_byte_charset({});
+    EXPECT_EQ(c_locale.feed("\xc3\xa9x"), Keys{0x2D78});
+}
 
 TEST(KeyDecoder, WaitsForTheRestOfASplitSequence) {
     KeyDecoder decoder;
