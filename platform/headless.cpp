@@ -50,6 +50,8 @@ std::string HeadlessBackend::screen_text() const {
 void HeadlessBackend::present(const Machine& machine) {
     shown_ = machine;
     ++presents;
+    if (keep_screens)
+        screens.push_back(screen_text());
 }
 
 // Keys typed together arrive together, as they would from a terminal; a pause lets the clock

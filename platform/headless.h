@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -30,6 +31,10 @@ class HeadlessBackend : public Backend {
     int presents = 0;
     int suspends = 0;
     int holds = 0;
+    // With keep_screens set, the text of every screen shown, in order: what a notice that only
+    // flashes between two waits looked like.
+    bool keep_screens = false;
+    std::vector<std::string> screens;
 
     // The script, in order: keys, pauses of the user, a hang-up.
     void type(std::uint16_t key);

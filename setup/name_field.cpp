@@ -1,3 +1,4 @@
+#include "formats/student_name.h"
 #include "platform/vpc.h"
 #include "setup/setup_run.h"
 #include "support/attributes.h"
@@ -11,7 +12,7 @@ namespace zol::setup {
 
 namespace {
 
-constexpr int longest_name = 22;
+constexpr int longest_name = static_cast<int>(longest_student_name);
 
 // Takes the last typed character off the name and blanks its cell in the field.
 void erase_last_typed() {
@@ -62,7 +63,8 @@ bool read_student_name() {
             if (setup_run.typed_count > 0) {
                 setup_run.typed_name[--setup_run.typed_count] = '\0';
             }
-        } else if (c >= 32 && c <= 122) {
+        } else if (is_name_character(static_cast<unsigned char>(c)) &&
+                   setup_run.typed_count < longest_name) {
             setup_run.typed_name[setup_run.typed_count++] = static_cast<char>(c);
             if (setup_run.typed_count == longest_name) {
                 complete_name();
@@ -71,7 +73,8 @@ bool read_student_name() {
         } else if (c == 0) {
             erase_last_typed();
         } else {
-            // Tab, other control characters and codes 123 and above are not part of a name.
+            // Tab, other control characters, "{" to "~" and the code page's signs and lines
+            // are not part of a name; nor is anything past a field already full.
             undo_echo(column_before);
         }
     }

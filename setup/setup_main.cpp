@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "formats/score_file.h"
+#include "formats/student_name.h"
 #include "platform/vpc.h"
 #include "setup/setup_run.h"
 #include "shared/score_io.h"
@@ -81,14 +83,34 @@ void show_notice(const char* text) {
     window_puts(notice_window, text, attr::light_red);
 }
 
-// Shows the name field and reads a name into it; false for Enter on an empty field.
-bool take_name() {
+// Puts a name into the field as if it had been typed, so the student can take it with Enter or
+// change it.
+void fill_name(const std::string& name) {
+    const WindowRecord& field = window_library.windows[name_window];
+    for (const char c : name) {
+        put_char_at(field.top + 1, field.left + 1 + setup_run.typed_count, c, attr::normal);
+        setup_run.typed_name[setup_run.typed_count++] = c;
+    }
+    window_xy(name_window, 0, setup_run.typed_count);
+}
+
+// Shows the name field, filled in with `given`, and reads a name into it; false for Enter on
+// an empty field.
+bool take_name(const std::string& given = {}) {
     setup_run.typed_count = 0;
     std::memset(setup_run.typed_name, 0, sizeof setup_run.typed_name);
     show_window(name_window);
     window_xy(frame_window, 21, 17);
     window_puts(frame_window, "Enter Student Name: ", attr::normal);
+    fill_name(given);
     return read_student_name();
+}
+
+// The name someone who started the suite already gave (the classroom server passes the
+// account's), as far as the field and the code page take it.
+std::string given_name() {
+    const char* given = std::getenv(given_name_variable);
+    return given != nullptr ? name_from_utf8(given) : std::string();
 }
 
 void write_fresh_file() {
@@ -106,7 +128,9 @@ void setup_first_use_main() {
     start_screen(false);
     build_frame(" ZOL MATH - [Student Name] ", welcome);
     // There is nothing to go back to: Enter on an empty field waits for the name.
-    while (!take_name()) {
+    std::string given = given_name();
+    while (!take_name(given)) {
+        given.clear();
         close_window(name_window, 0);
     }
     write_fresh_file();
@@ -123,6 +147,8 @@ void setup_main() {
         }
         clear_window(frame_window);
         show_notice("C L E A R I N G");
+        // Only a flash, but it must reach the screen before the window closes again.
+        vpc::show_screen();
         close_window(notice_window, 0);
 
         if (take_name()) {

@@ -25,6 +25,8 @@ void setup_first_use_main();
 constexpr const char* test_minutes_variable = "ZOL_TEST_MINUTES";
 // The argument that asks for the first-use form.
 constexpr const char* first_use_argument = "first-use";
+// The environment variable whose name (UTF-8) the first-use form's field starts with.
+constexpr const char* given_name_variable = "ZOL_STUDENT_NAME";
 
 // The No/Yes selector on window 0 row 21: 0 No, 1 Yes.
 int select_no_yes();

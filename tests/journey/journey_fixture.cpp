@@ -131,13 +131,13 @@ void Journey::SetUp() {
         ASSERT_EQ(questions_[n].header.question_number, n) << "the banks lack question " << n;
 }
 
-void Journey::start(const std::string& graphics) {
+void Journey::start(const std::string& graphics, const std::string& wrapper) {
     graphics_ = graphics;
-    const std::string command = "cd '" + folder_.path().string() + "' && env ZOL_HOME='" +
-                                home_.string() + "' ZOL_PRINTER='" + printer_.string() +
-                                "' ZOL_GRAPHICS=" + graphics + " TERM=tmux-256color '" +
-                                (prefix_ / "bin/zolmath").string() + "'; echo $? >'" +
-                                status_.string() + "'; exec sleep 3600";
+    const std::string command = "cd '" + folder_.path().string() + "' && " + wrapper +
+                                " env ZOL_HOME='" + home_.string() + "' ZOL_PRINTER='" +
+                                printer_.string() + "' ZOL_GRAPHICS=" + graphics +
+                                " TERM=tmux-256color '" + (prefix_ / "bin/zolmath").string() +
+                                "'; echo $? >'" + status_.string() + "'; exec sleep 3600";
     terminal_ = std::make_unique<TerminalSession>("journey", command);
 }
 

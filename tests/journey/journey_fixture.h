@@ -41,8 +41,9 @@ class Journey : public ::testing::Test {
   protected:
     void SetUp() override;
 
-    // Starts `zolmath` in its own tmux; `graphics` is what ZOL_GRAPHICS says.
-    void start(const std::string& graphics = "none");
+    // Starts `zolmath` in its own tmux; `graphics` is what ZOL_GRAPHICS says, and `wrapper`
+    // (luit and a locale, say) comes before the launcher's command.
+    void start(const std::string& graphics = "none", const std::string& wrapper = "");
     TerminalSession& terminal() { return *terminal_; }
     const TerminalScreen& screen() const { return terminal_->last(); }
 

@@ -11,7 +11,7 @@ programs="shared/ support/ formats/ platform/vpc.h"
 # the longest folder that holds it (shared/report before shared).
 rules=(
     "platform|"
-    "formats|platform/cga.h"
+    "formats|platform/cga.h platform/cp437.h"
     "support|platform/"
     "shared/report|formats/"
     "shared|formats/ support/ platform/vpc.h"

@@ -1,6 +1,7 @@
 // The name entry as the launcher starts it for a new student: the name field at once, no clear
 // question.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -27,6 +28,7 @@ class FirstUse : public ::testing::Test {
             all += pc.row_text(r) + "\n";
         return all;
     }
+    void run_to_wait_for_name() { EXPECT_THROW(run(), vpc::InputExhausted); }
     bool score_file_exists() const { return std::filesystem::exists(score_file_name); }
 
     ScratchFolder folder;
@@ -57,6 +59,66 @@ TEST_F(FirstUse, TheNameWritesAFreshFileAndAnEmptyFieldWaitsForIt) {
     EXPECT_TRUE(pc.script_done());
     EXPECT_EQ(read_whole_file(score_file_name),
               "Pam Lee\r\n3600\r\n3600\r\n0\r\n99\r\n" + std::string(60, '0'));
+}
+
+// The classroom server names the account: the field starts with it, in code page 437, and the
+// student takes it with Enter or changes it.
+class GivenName : public FirstUse {
+  protected:
+    void given(const char* name) { ::setenv(given_name_variable, name, 1); }
+    ~GivenName() override { ::unsetenv(given_name_variable); }
+};
+
+TEST_F(GivenName, FillsTheFieldAndStaysEditable) {
+    given("Jos\u00e9 N\u00fa\u00f1ez");
+    run_to_wait_for_name();
+    EXPECT_EQ(pc.row_text(22).substr(38, 22),
+              "Jos\x82 N\xA3\xA4"
+              "ez" +
+                  std::string(12, ' '));
+
+    pc = vpc::HeadlessBackend{};
+    pc.type(key::enter);
+    EXPECT_EQ(run(), -99);
+    EXPECT_EQ(read_whole_file(score_file_name),
+              "Jos\x82 N\xA3\xA4"
+              "ez\r\n3600\r\n3600\r\n0\r\n99\r\n" +
+                  std::string(60, '0'));
+
+    // Two characters rubbed out and others typed; once emptied and Enter pressed, the field
+    // waits empty instead of filling itself again.
+    std::filesystem::remove(score_file_name);
+    pc = vpc::HeadlessBackend{};
+    pc.type(key::backspace);
+    pc.type(key::backspace);
+    pc.type_text("Ez");
+    pc.type(key::enter);
+    EXPECT_EQ(run(), -99);
+    EXPECT_EQ(read_whole_file(score_file_name).substr(0, 12),
+              "Jos\x82 N\xA3\xA4"
+              "Ez\r\n");
+
+    pc = vpc::HeadlessBackend{};
+    for (int k = 0; k < 10; ++k)
+        pc.type(key::backspace);
+    pc.type(key::enter);
+    run_to_wait_for_name();
+    EXPECT_EQ(pc.row_text(22).substr(38, 22), std::string(22, ' '));
+}
+
+TEST_F(GivenName, TakesWhatTheFieldAndTheCodePageHold) {
+    // Letters the code page lacks (Ł, €) are left out, and a long name is cut to the field.
+    given("\u0141ukasz \u20ac Wi\u015bniewski-Kowalczyk");
+    run_to_wait_for_name();
+    const std::string shown = "ukasz  Winiewski-Kowal";
+    ASSERT_EQ(shown.size(), 22u);
+    EXPECT_EQ(pc.row_text(22).substr(38, 22), shown);
+    // A full field takes no more letters; Enter writes it.
+    pc = vpc::HeadlessBackend{};
+    pc.type_text("xy");
+    pc.type(key::enter);
+    EXPECT_EQ(run(), -99);
+    EXPECT_EQ(read_whole_file(score_file_name).substr(0, 24), shown + "\r\n");
 }
 
 TEST_F(FirstUse, EscapeLeavesWithoutAFile) {

@@ -161,6 +161,48 @@ TEST_F(NameEntryProgram, TheTestMinutesSettingGivesTheFreshFileItsTime) {
     unsetenv(test_minutes_variable);
 }
 
+// "C L E A R I N G" only flashes, but the student must see it: a screen shows it before the
+// name field comes.
+TEST_F(NameEntryProgram, TheClearingNoticeReachesTheScreen) {
+    pc.keep_screens = true;
+    pc.type(vpc::ascii_key('y'));
+    run_to_wait();
+    int shown_at = -1;
+    for (std::size_t k = 0; k < pc.screens.size(); ++k) {
+        if (pc.screens[k].find("C L E A R I N G") != std::string::npos)
+            shown_at = static_cast<int>(k);
+    }
+    ASSERT_GE(shown_at, 0);
+    EXPECT_EQ(pc.screens[static_cast<std::size_t>(shown_at)].find("Enter Student Name"),
+              std::string::npos);
+    EXPECT_EQ(pc.screen_text().find("C L E A R I N G"), std::string::npos);
+}
+
+// The code page's letters are name characters: typed as the terminal gives them (scan code
+// 0, the code page's byte), they stand in the field and go to the file as those bytes.
+TEST_F(NameEntryProgram, AccentedLettersAreKeptInCodePage437) {
+    pc.type(vpc::ascii_key('y'));
+    pc.type_text("Jos");
+    pc.type(0x0082);  // é
+    pc.type_text(" N");
+    pc.type(0x00A3);  // ú
+    pc.type(0x00A4);  // ñ
+    pc.type_text("ez");
+    run_to_wait();
+    EXPECT_EQ(field(),
+              "Jos\x82 N\xA3\xA4"
+              "ez" +
+                  std::string(12, ' '));
+
+    pc = vpc::HeadlessBackend{};
+    pc.type(vpc::ascii_key('y'));
+    for (const int letter : {0x0080, 0x0099, 0x009A, 0x00A5, 0x00E1})  // Ç Ö Ü Ñ ß
+        pc.type(static_cast<std::uint16_t>(letter));
+    pc.type(key::enter);
+    EXPECT_EQ(run(), -99);
+    EXPECT_EQ(read_whole_file(score_file_name), fresh_file_of("\x80\x99\x9A\xA5\xE1"));
+}
+
 TEST_F(NameEntryProgram, OneCharacterAndEnter) {
     pc.type(vpc::ascii_key('y'));
     pc.type_text("Q");
@@ -237,7 +279,9 @@ TEST_F(NameEntryProgram, KeysOutsideTheNameCharactersAreIgnoredWithoutEcho) {
                                                 vpc::ascii_key('~'),
                                                 0x0E7F /* Delete */,
                                                 0x1E01 /* Ctrl-A */,
-                                                0x00E9 /* code 233 */};
+                                                0x00F8 /* code 248, ° */,
+                                                0x009C /* £ */,
+                                                0x00B3 /* a box line */};
     pc.type(vpc::ascii_key('y'));
     pc.type_text("ab");
     type_keys(refused);
