@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "formats/student_name.h"
 #include "server/class_report.h"
 #include "server/score_watcher.h"
 #include "server/server.h"
@@ -40,10 +41,7 @@ Attempt attempt_of(std::int64_t account_id, const ScoreRecord& scores, const Ana
     attempt.account_id = account_id;
     attempt.finished_at = now;
     attempt.mode_status = scores.mode_status;
-    attempt.student_name = std::string(scores.student_name);
-    while (!attempt.student_name.empty() &&
-           (attempt.student_name.back() == '\n' || attempt.student_name.back() == '\r'))
-        attempt.student_name.pop_back();
+    attempt.student_name = name_to_utf8(scores.student_name);
     attempt.answers = answer_digits(scores);
     attempt.correct = counts.correct_total;
     attempt.percents = percent_text(counts.correct_total, question_count);

@@ -65,6 +65,9 @@ Server::Server(boost::asio::io_context& io, Settings settings)
                     std::error_code ignored;
                     fs::create_directories(program.home, ignored);
                     program.extra_environment = passed_environment();
+                    // The name entry starts with the account's name, so no one types it twice.
+                    if (const auto account = store_.find_account(id))
+                        program.extra_environment.push_back("ZOL_STUDENT_NAME=" + account->name);
                     return program;
                 }),
       app_(io, settings_, store_, web_, sessions_),

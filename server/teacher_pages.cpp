@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "formats/student_name.h"
 #include "server/class_table.h"
 #include "server/history.h"
 #include "server/svg_chart.h"
@@ -195,9 +196,7 @@ std::string student_page_body(const PageParts& parts, const StudentResult& stude
         report = parts.line("no-score-file");
     } else {
         const TopicCounts& c = student.counts;
-        std::string name(student.scores->student_name);
-        while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
-            name.pop_back();
+        const std::string name = name_to_utf8(student.scores->student_name);
         report = parts.line(
             "student-report",
             {{"name", name},

@@ -6,10 +6,18 @@
 
 namespace {
 
-// From a fresh folder (the name asked first) to question 1 of the timed test.
-void to_first_question(PageSocket& page, const std::string& name) {
+// The name entry of a first use, which starts with the account's name: rubbed out, so that
+// what the test types next is the whole name.
+void empty_the_name_field(PageSocket& page, const std::string& account) {
+    ASSERT_TRUE(page.wait_for_screen("Enter Student Name: " + account)) << page.screen_words();
+    page.keys(std::string(account.size(), '\x7f'));
+}
+
+// From a fresh folder (the name asked first) to question 1 of the timed test, the account's name
+// in the field replaced by `name`.
+void to_first_question(PageSocket& page, const std::string& account, const std::string& name) {
     ASSERT_TRUE(page.wait_for_screen("ZOL MATH - [Student Name]")) << page.screen_words();
-    ASSERT_TRUE(page.wait_for_screen("Enter Student Name:")) << page.screen_words();
+    ASSERT_NO_FATAL_FAILURE(empty_the_name_field(page, account));
     page.keys(name + "\r");
     ASSERT_TRUE(page.wait_for_screen("<SPACE BAR> START")) << page.screen_words();
     page.keys(" ");
@@ -28,7 +36,7 @@ TEST_F(ServerTest, AStudentsKeysReachTheSuiteAndALostConnectionIsHungUpAfterTheG
     {
         PageSocket page(port(), token, origin());
         ASSERT_TRUE(page.open());
-        ASSERT_NO_FATAL_FAILURE(to_first_question(page, "PAT"));
+        ASSERT_NO_FATAL_FAILURE(to_first_question(page, "Pat Lee", "PAT"));
         // The pictures and the colours come as a 256-colour xterm with sixel would get them.
         EXPECT_NE(page.raw().find("\x1b["), std::string::npos);
         page.keys("s");  // question 1 skipped
@@ -66,7 +74,7 @@ TEST_F(ServerTest, WithinTheGraceTimeThePageComesBackToTheSameScreenAndASecondPa
     {
         PageSocket page(port(), token, origin());
         ASSERT_TRUE(page.open());
-        ASSERT_TRUE(page.wait_for_screen("Enter Student Name:")) << page.screen_words();
+        ASSERT_NO_FATAL_FAILURE(empty_the_name_field(page, "Kim"));
         page.keys("KI");
         ASSERT_TRUE(page.wait_for_screen("Enter Student Name: KI"));
     }
@@ -103,7 +111,7 @@ TEST_F(ServerTest, SigningOutHangsUpAndTheProgramsSave) {
     const std::string token = first_sign_in("Lee", "lees own password");
     PageSocket page(port(), token, origin());
     ASSERT_TRUE(page.open());
-    ASSERT_NO_FATAL_FAILURE(to_first_question(page, "LEE"));
+    ASSERT_NO_FATAL_FAILURE(to_first_question(page, "Lee", "LEE"));
     const Reply out = http_request(port(), "POST", "/logout", "", token, origin());
     EXPECT_EQ(out.status, 303);
     EXPECT_NE(out.set_cookie.find("Max-Age=0"), std::string::npos);

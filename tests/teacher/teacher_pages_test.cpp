@@ -40,7 +40,7 @@ TEST_F(TeacherPages, OnlyTheTeacherReachesThemAndStudentTextIsEscaped) {
     const auto id = std::to_string(account_id("Ann <b>"));
     std::filesystem::create_directories(home("Ann <b>"));
     write_file((home("Ann <b>") / "sm_zol.dat").string(),
-               ::score_file("<img src=x>", std::string(60, '1')));
+               ::score_file("<img src=x> Jos\x82", std::string(60, '1')));
 
     for (const std::string& target : std::vector<std::string>{
              "/teacher/", "/teacher/class.csv", "/teacher/questions", "/teacher/student/" + id}) {
@@ -57,7 +57,13 @@ TEST_F(TeacherPages, OnlyTheTeacherReachesThemAndStudentTextIsEscaped) {
     EXPECT_EQ(class_page.find("Ann <b>"), std::string::npos);
     const std::string student_page =
         http_request(port(), "GET", "/teacher/student/" + id, "", teacher).body;
-    EXPECT_NE(student_page.find("&lt;img src=x&gt;"), std::string::npos);
+    // The name in the score file is code page 437 (é is 0x82); the page is UTF-8, in the
+    // summary and in the history of attempts alike.
+    const std::string shown_name = "&lt;img src=x&gt; Jos\u00e9";
+    const std::size_t summary = student_page.find(shown_name);
+    EXPECT_NE(summary, std::string::npos) << student_page;
+    EXPECT_NE(student_page.find(shown_name, summary + 1), std::string::npos) << student_page;
+    EXPECT_EQ(student_page.find('\x82'), std::string::npos);
     EXPECT_EQ(student_page.find("<img"), std::string::npos);
     // The finished test in the score file is in the history now.
     EXPECT_NE(student_page.find("<table id=\"attempts\">"), std::string::npos) << student_page;

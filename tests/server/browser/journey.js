@@ -125,7 +125,9 @@ async function main() {
     check((await refused.text()).includes('Wrong name or password.'), 'no refusal message');
 
     let page = await signIn(contextA, base, 'Alice', alice, 'alices own password');
-    await see(page, ['ZOL MATH - [Student Name]', 'Enter Student Name:']);
+    // The name entry starts with the account's name; the student may change it.
+    await see(page, ['ZOL MATH - [Student Name]', 'Enter Student Name: Alice']);
+    for (let k = 0; k < 'Alice'.length; ++k) await page.keyboard.press('Backspace');
     await page.keyboard.type('ALICE');
     // The on-screen key row sends its keys as the keyboard does.
     await page.click('#keys button[data-key=Enter]');
