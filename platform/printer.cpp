@@ -8,8 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
+#include "platform/cp437.h"
 #include "platform/file_io.h"
 
 #if defined(ZOL_HAVE_CUPS)
@@ -264,7 +267,29 @@ std::uint8_t printer_port_status() {
 #endif
 }
 
-bool printer_port_write(std::string_view bytes) {
+namespace {
+
+// The PC's printer prints code page 437; here a file and the spooler's text filters read UTF-8,
+// so the code page's upper half (a name's é, 0x82) goes out as its character in UTF-8.
+std::string printer_text(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            append_utf8(text, cp437_to_unicode(byte));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+bool printer_port_write(std::string_view report) {
+    const std::string text = printer_text(report);
+    const std::string_view bytes = text;
     if (const char* path = printer_path()) {
         return file_write(path, bytes);
     }

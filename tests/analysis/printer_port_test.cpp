@@ -42,6 +42,17 @@ TEST_F(PrinterPort, AFileIsReadyAndTakesTheReportAppended) {
     EXPECT_EQ(read_whole_file(path), std::string("first\nline\nwith \0 byte\n", 23));
 }
 
+// A name's letters are code page 437 on the screen and in the score file; the report file
+// and the spooler read UTF-8.
+TEST_F(PrinterPort, TheCodePagesUpperHalfIsPrintedInUtf8) {
+    const std::string path = (folder.path() / "report.txt").string();
+    ScopedSetting printer("ZOL_PRINTER", path.c_str());
+    EXPECT_TRUE(
+        vpc::printer_port_write("STUDENT: Jos\x82 N\xA3\xA4"
+                                "ez\n\xB3\n"));
+    EXPECT_EQ(read_whole_file(path), "STUDENT: Jos\u00e9 N\u00fa\u00f1ez\n\u2502\n");
+}
+
 // The report holds the student's name: a file made for it is the user's alone, while a file or
 // device that was there keeps its own permissions.
 TEST_F(PrinterPort, AReportFileItMakesIsTheUsersAloneAndAnOldOneKeepsItsMode) {
