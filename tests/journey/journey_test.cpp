@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -150,6 +151,44 @@ TEST_F(Journey, ANewStudentWhoEntersNoNameIsToldHowToStartAgain) {
                          (prefix_ / "bin/zolmath").string() + " again to enter your name.")
         << screen().dump();
     EXPECT_FALSE(std::filesystem::exists(home_ / "sm_zol.dat"));
+}
+
+// What the shell showed before the suite (scripts/start's log, say) is still there after the
+// name entry, after Ctrl-Z and after the suite's end: no program's last screen is left over it.
+TEST_F(Journey, TheShellsScreenIsLeftAsItWas) {
+    terminal_ = std::make_unique<TerminalSession>(
+        "shell", "env -i PATH=/usr/bin:/bin HOME='" + home_.string() +
+                     "' TERM=tmux-256color ZOL_GRAPHICS=none ZOL_HOME='" + home_.string() +
+                     "' PS1='ready$ ' bash --norc --noprofile -i");
+    const auto shows_the_log = [](const TerminalScreen& s) {
+        return s.row(1).rfind("log line one", 0) == 0 && s.row(2).rfind("log line two", 0) == 0;
+    };
+    const auto no_box = [](const TerminalScreen& s) {
+        return !s.contains("\u2502") && !s.contains("\u2500") && !s.contains("U P D A T I N G");
+    };
+    ASSERT_TRUE(terminal().wait_until([](const TerminalScreen& s) { return s.contains("ready$"); }))
+        << screen().dump();
+    terminal().type("echo log line one; echo log line two; " + (prefix_ / "bin/zolmath").string());
+    terminal().keys("Enter");
+    ASSERT_NO_FATAL_FAILURE(first_use("Pat Lee"));
+    ASSERT_NO_FATAL_FAILURE(see(23, 1, " <SPACE BAR> START", 7));
+    terminal().keys("C-z");
+    EXPECT_TRUE(terminal().wait_until([&](const TerminalScreen& s) {
+        return shows_the_log(s) && s.contains("Stopped") && no_box(s);
+    })) << screen().dump();
+    terminal().type("fg");
+    terminal().keys("Enter");
+    ASSERT_NO_FATAL_FAILURE(see(23, 1, " <SPACE BAR> START", 7));
+    terminal().keys("Escape");
+    EXPECT_TRUE(terminal().wait_until([&](const TerminalScreen& s) {
+        int fg = 0;
+        while (fg < 25 && s.row(fg).rfind("ready$ fg", 0) != 0)
+            ++fg;
+        bool prompt_again = false;
+        for (int r = fg + 1; r < 25; ++r)
+            prompt_again = prompt_again || s.row(r).rfind("ready$", 0) == 0;
+        return shows_the_log(s) && prompt_again && no_box(s) && !s.contains("SPACE BAR");
+    })) << screen().dump();
 }
 
 // A program started from the menu that stops on a fatal error keeps its reason on the screen

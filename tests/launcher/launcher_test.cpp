@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,14 +12,21 @@ namespace {
 TEST_F(Launcher, HelpAndVersionAnswerAndStartNothing) {
     Outcome help = launch(zol_home(), "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zolmath [--help] [--version] [--manual]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: zolmath [--help] [--version] [--manual] [--man]\n", 0), 0u);
     EXPECT_NE(help.out.find("ZOL_HOME"), std::string::npos);
     EXPECT_NE(help.out.find("~/.local/share}/zolmath"), std::string::npos);
     EXPECT_NE(help.out.find("\n  " + manual().string() + "\n"), std::string::npos) << help.out;
-    EXPECT_NE(help.out.find("3 when the window is smaller than 80 x 25, 4 when ZOL MATH\nis "
-                            "already running in the folder"),
+    EXPECT_NE(help.out.find("is smaller than 80 x 25, 4 when ZOL MATH is already running in the "
+                            "folder"),
               std::string::npos)
         << help.out;
+    // Every line but the manual's path (as long as the prefix makes it) fits 80 columns.
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line != "  " + manual().string()) {
+            EXPECT_LE(line.size(), 80u) << line;
+        }
+    }
     EXPECT_EQ(help.err, "");
 
     Outcome version = launch(zol_home(), "--version");
@@ -213,6 +222,27 @@ TEST_F(Launcher, TheManualIsShownWhereItIsInstalled) {
     EXPECT_EQ(present.status, 0);
     EXPECT_EQ(present.out, manual().string() + "\n");
     EXPECT_EQ(present.err, "");
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_FALSE(fs::exists(home()));
+}
+
+// `man zolmath` finds the page only under a prefix on man's search path; --man shows it from
+// wherever the tree was installed (a checkout's install/, say).
+TEST_F(Launcher, TheManualPageIsShownFromTheInstalledTree) {
+    const fs::path page = fs::canonical(prefix) / "share/man/man1/zolmath.1.gz";
+    Outcome absent = launch(zol_home(), "--man");
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(absent.err,
+              "zolmath: the manual page is not installed; it belongs at " + page.string() + "\n");
+
+    fs::create_directories(page.parent_path());
+    const fs::path source = folder.path() / "zolmath.1";
+    write_file(source.string(), ".TH ZOLMATH 1\n.SH NAME\nzolmath \\- the test page\n");
+    ASSERT_EQ(std::system(("gzip -c '" + source.string() + "' >'" + page.string() + "'").c_str()),
+              0);
+    Outcome shown = launch(zol_home() + " MANPAGER=cat", "--man");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("zolmath - the test page"), std::string::npos) << shown.out;
     EXPECT_FALSE(fs::exists(log));
     EXPECT_FALSE(fs::exists(home()));
 }

@@ -45,10 +45,11 @@ TEST_F(Launcher, AWindowSmallerThan80By25IsRefusedBeforeAnythingStarts) {
             EXPECT_EQ(lines_of(log.string()).size(), 2u);  // the name entry, then the menu
             continue;
         }
-        EXPECT_EQ(first_line(pane.joined_text()),
-                  "ZOL MATH needs a window of at least 80 columns and 25 rows; this one has " +
-                      size + ".")
+        const std::string line = first_line(pane.joined_text());
+        EXPECT_EQ(line, "ZOL MATH needs a window of at least 80 columns and 25 rows; it has " +
+                            size + ".")
             << size;
+        EXPECT_LT(line.size(), 80u) << "the line wraps in an 80-column window";
         EXPECT_FALSE(fs::exists(log)) << size;
         EXPECT_FALSE(fs::exists(home())) << size;
     }

@@ -174,7 +174,8 @@ TEST(Suspend, CtrlCEndsARunAsAHangUpDoes) {
 }
 
 // A notice put up before slow work (a bank file, the printer) reaches the terminal while it
-// stands, though no key is waited for in between.
+// stands, though no key is waited for in between; so does the name entry's notice that only
+// flashes before the name field.
 TEST(Suspend, NoticesStandWhileTheWorkGoesOn) {
     struct Case {
         const char* path;
@@ -182,8 +183,9 @@ TEST(Suspend, NoticesStandWhileTheWorkGoesOn) {
         const char* notice;
     };
     const std::string f1 = "\x1bOP", f3 = "\x1bOR", f9 = "\x1b[20~";
-    for (const Case& c : {Case{ZL2_MX, {" ", f3, f1}, "S E A R C H I N G"},
-                          Case{ZOL_MS, {f9}, "P R I N T I N G"}}) {
+    for (const Case& c :
+         {Case{ZL2_MX, {" ", f3, f1}, "S E A R C H I N G"}, Case{ZOL_MS, {f9}, "P R I N T I N G"},
+          Case{ZM_SET, {"y"}, "C L E A R I N G"}}) {
         SCOPED_TRACE(c.notice);
         suite::TemporaryFolder folder{"zol-notice"};
         suite::fill_folder(folder.path());
