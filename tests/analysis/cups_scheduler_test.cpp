@@ -37,13 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* cupsd_path() {
-    for (const char* path : {"/usr/sbin/cupsd", "/usr/local/sbin/cupsd", "/sbin/cupsd"})
-        if (access(path, X_OK) == 0)
-            return path;
-    return nullptr;
-}
-
 template <typename Done>
 bool wait_until(Done done, int seconds = 20) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -56,6 +49,13 @@ bool wait_until(Done done, int seconds = 20) {
 }
 
 #if defined(ZOL_HAVE_CUPS)
+
+const char* cupsd_path() {
+    for (const char* path : {"/usr/sbin/cupsd", "/usr/local/sbin/cupsd", "/sbin/cupsd"})
+        if (access(path, X_OK) == 0)
+            return path;
+    return nullptr;
+}
 
 // A PPD for a device that takes plain text: its one filter hands the document on unchanged,
 // once a file "hold" in the folder is gone (so a test can keep a job processing), and writes
