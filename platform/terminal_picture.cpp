@@ -38,9 +38,11 @@ bool TerminalBackend::graphics_available() {
         traits_.colour = colour_;
         traits_.utf8 = utf8_;
         traits_.console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
-        // Only a colour terminal is asked: pixels are never sent to a monochrome one.
-        const bool ask =
-            colour_ && (forced_way_.empty() || forced_way_ == "sixel" || forced_way_ == "kitty");
+        // Only a colour terminal is asked: pixels are never sent to a monochrome one. A way
+        // that needs no answer is not asked about; an unknown one counts as none given.
+        const bool answer_needless =
+            forced_way_ == "symbols" || forced_way_ == "blocks" || forced_way_ == "none";
+        const bool ask = colour_ && !answer_needless;
         if (ask) {
             probe_.start(STDOUT_FILENO, !traits_.console, probe_wait_ms);
         }

@@ -226,6 +226,29 @@ TEST_F(Launcher, TheManualIsShownWhereItIsInstalled) {
     EXPECT_FALSE(fs::exists(home()));
 }
 
+// A mistyped ZOL_GRAPHICS is named, and the suite starts all the same (the terminal is asked).
+TEST_F(Launcher, AnUnknownGraphicsSettingIsWarnedAbout) {
+    const struct {
+        const char* value;
+        const char* warning;
+    } cases[] = {
+        {"sixel", ""},
+        {"none", ""},
+        {"", ""},
+        {"sixl",
+         "zolmath: ZOL_GRAPHICS=sixl is not one of sixel, kitty, symbols, blocks or none; "
+         "the terminal is asked instead.\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(log);
+        const Outcome started = launch(zol_home() + " GIVE_NAME=1 ZOL_GRAPHICS='" + c.value + "'");
+        EXPECT_EQ(started.status, 0) << c.value;
+        EXPECT_EQ(started.err, c.warning) << c.value;
+        EXPECT_EQ(lines_of(log.string()).size(), 2u) << c.value;
+        fs::remove(home() / "sm_zol.dat");
+    }
+}
+
 // `man zolmath` finds the page only under a prefix on man's search path; --man shows it from
 // wherever the tree was installed (a checkout's install/, say).
 TEST_F(Launcher, TheManualPageIsShownFromTheInstalledTree) {
