@@ -4,6 +4,8 @@
 
 #include "platform/cp437.h"
 
+namespace zol::inline formats {
+
 namespace {
 
 constexpr unsigned char first_name_ascii = ' ';
@@ -40,3 +42,5 @@ std::string name_to_utf8(std::string_view cp437) {
     }
     return text;
 }
+
+}  // namespace zol::inline formats

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace zol::inline formats {
+
 // The most characters a name has: the name entry's field, and the score file's line 1 with
 // its line feed in 23 bytes.
 constexpr std::size_t longest_student_name = 22;
@@ -20,3 +22,5 @@ std::string name_from_utf8(std::string_view utf8, std::size_t longest = longest_
 
 // A name read from a score file as UTF-8, for pages and reports; the line end is not part of it.
 std::string name_to_utf8(std::string_view cp437);
+
+}  // namespace zol::inline formats

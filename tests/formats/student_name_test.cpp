@@ -6,6 +6,8 @@
 
 #include "platform/cp437.h"
 
+namespace zol {
+
 namespace {
 
 struct Case {
@@ -64,3 +66,5 @@ TEST(StudentName, EveryNameCharacterGoesToUtf8AndBack) {
 }
 
 }  // namespace
+
+}  // namespace zol

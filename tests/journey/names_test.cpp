@@ -5,6 +5,8 @@
 
 #include "tests/journey/journey_fixture.h"
 
+namespace zol {
+
 namespace {
 
 struct NameCase {
@@ -47,3 +49,5 @@ TEST_F(Journey, AccentedNamesAreKeptAndShownAsTyped) {
 }
 
 }  // namespace
+
+}  // namespace zol

@@ -8,6 +8,8 @@
 
 #include "tests/common/scratch_folder.h"
 
+namespace zol {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,3 +128,5 @@ TEST_F(SetupMachine, AnyOtherFailureSaysWhatFailedAndWhatAptSaid) {
 }
 
 }  // namespace
+
+}  // namespace zol
