@@ -1,4 +1,5 @@
-// The student's terminal: xterm.js, exactly 80 x 25 cells scaled to the window, joined to the
+// The student's terminal: xterm.js, exactly 80 x 25 cells at the largest font that fits the
+// window, joined to the
 // student's running suite by one WebSocket. Binary messages carry the terminal's bytes both
 // ways; text messages are control words ("repaint", "ping" from here; "pong", "ended",
 // "taken-over", "full", "saving", "failed", "signed-out" from the server).
@@ -8,13 +9,15 @@
   var COLUMNS = 80;
   var ROWS = 25;
   var PING_MS = 20000;
+  var SMALLEST_FONT = 4;
+  var LARGEST_FONT = 48;
   var RETRY_MS = [1000, 2000, 4000, 8000];
 
   // What the suite's keys send, whatever the browser would do with them otherwise.
   var KEY_BYTES = {
     F1: '\x1bOP', F2: '\x1bOQ', F3: '\x1bOR', F4: '\x1bOS', F5: '\x1b[15~', F6: '\x1b[17~',
     F7: '\x1b[18~', F8: '\x1b[19~', F9: '\x1b[20~', F10: '\x1b[21~', F11: '\x1b[23~',
-    F12: '\x1b[24~', Escape: '\x1b', Enter: '\r', Backspace: '\x7f', Tab: '\t',
+    F12: '\x1b[24~', Escape: '\x1b', Enter: '\r', Backspace: '\x7f', Tab: '\t', Space: ' ',
     ArrowUp: '\x1b[A', ArrowDown: '\x1b[B', ArrowRight: '\x1b[C', ArrowLeft: '\x1b[D',
     Home: '\x1b[H', End: '\x1b[F'
   };
@@ -51,7 +54,9 @@
       brightCyan: '#55ffff', brightWhite: '#ffffff'
     }
   });
-  term.loadAddon(new ImageAddon.ImageAddon({ sixelSupport: true, sixelScrolling: false }));
+  // Sixel pictures are drawn where the cursor stands, as xterm and kitty draw them: the suite
+  // puts the cursor where its centred picture begins.
+  term.loadAddon(new ImageAddon.ImageAddon({ sixelSupport: true, sixelScrolling: true }));
   term.open(screen);
   // Tests and a teacher's own tools read the screen from here.
   window.zolTerminal = term;
@@ -65,13 +70,29 @@
     statusLine.textContent = text;
   }
 
+  // The largest whole font size whose 80 x 25 cells fit the stage. The cells then lie on whole
+  // pixels, so every row's background meets the next; a scaled terminal showed dark seams
+  // between the rows of a coloured screen.
+  function fits() {
+    return screen.offsetWidth <= stage.clientWidth && screen.offsetHeight <= stage.clientHeight;
+  }
   function fit() {
-    screen.style.transform = 'none';
-    var width = screen.offsetWidth;
-    var height = screen.offsetHeight;
-    if (width === 0 || height === 0) return;
-    var scale = Math.min(stage.clientWidth / width, stage.clientHeight / height);
-    screen.style.transform = 'translate(-50%, -50%) scale(' + scale + ')';
+    if (stage.clientWidth === 0 || stage.clientHeight === 0 || screen.offsetWidth === 0) return;
+    var size = term.options.fontSize;
+    var guess = Math.floor(size * Math.min(stage.clientWidth / screen.offsetWidth,
+                                           stage.clientHeight / screen.offsetHeight));
+    size = Math.max(SMALLEST_FONT, Math.min(LARGEST_FONT, guess + 1));
+    term.options.fontSize = size;
+    while (!fits() && size > SMALLEST_FONT) {
+      size -= 1;
+      term.options.fontSize = size;
+    }
+    // Centred on whole device pixels too (the header above may end between two).
+    var ratio = window.devicePixelRatio || 1;
+    var box = stage.getBoundingClientRect();
+    var onPixel = function (at) { return Math.round(at * ratio) / ratio; };
+    screen.style.left = onPixel(box.left + (box.width - screen.offsetWidth) / 2) - box.left + 'px';
+    screen.style.top = onPixel(box.top + (box.height - screen.offsetHeight) / 2) - box.top + 'px';
   }
 
   function send(bytes) {
@@ -106,15 +127,29 @@
     term.focus();
   }, true);
 
-  Array.prototype.forEach.call(document.querySelectorAll('#keys button'), function (button) {
-    // Pressing a key button must not take the focus (and the touch keyboard) away.
+  // The key row sends its keys without moving the focus: on a touch screen the system keyboard
+  // stays as it was, open or closed.
+  Array.prototype.forEach.call(document.querySelectorAll('#keys button[data-key]'),
+                               function (button) {
     button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
     button.addEventListener('click', function (event) {
       event.preventDefault();
       send(KEY_BYTES[button.dataset.key]);
-      term.focus();
     });
   });
+  // Letters and digits come from the system keyboard, which a touch screen opens for the
+  // terminal's text field: this button opens it, and closes it again.
+  var keyboardButton = document.getElementById('keyboard');
+  var typing = function () { return document.activeElement === term.textarea; };
+  keyboardButton.addEventListener('pointerdown', function (event) { event.preventDefault(); });
+  keyboardButton.addEventListener('click', function (event) {
+    event.preventDefault();
+    if (typing()) term.textarea.blur();
+    else term.focus();
+  });
+  function showTyping() { keyboardButton.setAttribute('aria-pressed', String(typing())); }
+  term.textarea.addEventListener('focus', showTyping);
+  term.textarea.addEventListener('blur', showTyping);
 
   function connect() {
     var scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
