@@ -98,7 +98,8 @@ Layout server_layout() {
     return {{"usr/bin/zolmath-server", "usr/lib/systemd/system/zolmath-server.service",
              "usr/share/man/man8/zolmath-server.8.gz", "usr/share/doc/zolmath-server/copyright",
              "usr/share/doc/zolmath-server/changelog.gz",
-             "usr/share/doc/zolmath-server/zolmath-server.conf.example"},
+             "usr/share/doc/zolmath-server/zolmath-server.conf.example",
+             "usr/share/doc/zolmath-server/server.md"},
             {"usr/share/zolmath/web/"}};
 }
 
