@@ -75,6 +75,29 @@ std::string account_rows(const PageParts& parts, const std::vector<Account>& acc
     return rows;
 }
 
+// The group and topic columns under short headings (G1-G3, T1-T6, as the terminal report has
+// them), the full name on hover and in a legend under the table: the full names made the
+// class's table wider than a 1280-pixel window.
+struct ShortHeadings {
+    std::string headings;
+    std::string legend;
+};
+
+ShortHeadings short_headings(const PageParts& parts, const char* part) {
+    ShortHeadings out;
+    std::string items;
+    const auto add = [&](const std::string& text, const std::string& title) {
+        out.headings += parts.fill(part, {{"text", text}, {"title", title}});
+        items += parts.fill("legend-item", {{"text", text}, {"title", title}});
+    };
+    for (int g = 1; g <= group_count; ++g)
+        add("G" + std::to_string(g), trimmed_label(group_labels[g]));
+    for (int t = 1; t <= topic_count; ++t)
+        add("T" + std::to_string(t), trimmed_label(topic_labels[t]));
+    out.legend = parts.line("legend", {}, {{"items", items}});
+    return out;
+}
+
 std::string attempts_table(const PageParts& parts, const std::vector<Attempt>& attempts) {
     std::vector<Bar> bars;
     for (std::size_t i = 0; i < attempts.size(); ++i) {
@@ -82,11 +105,7 @@ std::string attempts_table(const PageParts& parts, const std::vector<Attempt>& a
         const std::string whole = percents.empty() ? "" : percents[0];
         bars.push_back({std::to_string(i + 1), std::strtod(whole.c_str(), nullptr), whole});
     }
-    std::string headings;
-    for (int g = 1; g <= group_count; ++g)
-        headings += parts.fill("number-heading", {{"text", trimmed_label(group_labels[g])}});
-    for (int t = 1; t <= topic_count; ++t)
-        headings += parts.fill("number-heading", {{"text", trimmed_label(topic_labels[t])}});
+    const ShortHeadings columns = short_headings(parts, "short-number-heading");
     std::string rows;
     for (std::size_t i = 0; i < attempts.size(); ++i) {
         const Attempt& a = attempts[i];
@@ -100,8 +119,9 @@ std::string attempts_table(const PageParts& parts, const std::vector<Attempt>& a
     }
     return parts.fill("attempts", {},
                       {{"chart", column_chart(bars, "Percent right per attempt")},
-                       {"headings", headings},
-                       {"rows", rows}});
+                       {"headings", columns.headings},
+                       {"rows", rows},
+                       {"legend", columns.legend}});
 }
 
 }  // namespace
@@ -120,10 +140,14 @@ std::string class_page_body(const PageParts& parts, const ClassReport& report,
                             const std::vector<LiveSession>& sessions,
                             const std::vector<Account>& accounts) {
     const TextTable table = class_table(report);
+    // The name, status and counts under their own headings; the groups and topics short.
+    const std::size_t named_columns = table.headings.size() - group_count - topic_count;
     std::string headings;
-    for (std::size_t i = 0; i < table.headings.size(); ++i)
+    for (std::size_t i = 0; i < named_columns; ++i)
         headings += parts.fill("heading",
                                {{"kind", i < 2 ? "text" : "number"}, {"text", table.headings[i]}});
+    const ShortHeadings columns = short_headings(parts, "short-heading");
+    headings += columns.headings;
     const std::string chart =
         questions.students > 0
             ? parts.line("class-chart", {{"students", std::to_string(questions.students)}},
@@ -134,6 +158,7 @@ std::string class_page_body(const PageParts& parts, const ClassReport& report,
                          : parts.line("sessions", {}, {{"rows", session_rows(parts, sessions)}});
     return parts.line("class-page", {},
                       {{"headings", headings},
+                       {"legend", columns.legend},
                        {"rows", class_rows(parts, report, table)},
                        {"chart", chart},
                        {"sessions", live},

@@ -78,6 +78,24 @@ async function main() {
     check((await rows())[0][0] === 'Bo, "B"', 'ascending by right: ' + JSON.stringify(await rows()));
     await page.click('#class thead th:nth-child(4)');
     check((await rows())[0][0] === 'Ann Lee', 'descending by right');
+    // In a 1280-pixel window the whole table fits: the groups and topics under short headings
+    // (G1-G3, T1-T6), each with its full name on hover and in the legend under the table.
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const fit = await page.evaluate(() => {
+      const table = document.getElementById('class');
+      return { right: table.getBoundingClientRect().right,
+               window: document.documentElement.clientWidth,
+               headings: Array.from(table.tHead.rows[0].cells,
+                                    (th) => ({ text: th.textContent.trim(), title: th.title })),
+               legend: document.querySelector('.legend').textContent };
+    });
+    check(fit.right <= fit.window, 'the class table is ' + fit.right + ' pixels wide at ' +
+          fit.window);
+    const short = fit.headings.filter((h) => /^[GT]\d$/.test(h.text));
+    check(short.length === 9 && short.every((h) => h.title.length > 2 && fit.legend.includes(h.title)),
+          'the short headings: ' + JSON.stringify(fit.headings) + ' legend ' + fit.legend);
+    check(short.some((h) => h.title === 'Trigonometry'), 'no topic named in full: ' +
+          JSON.stringify(short));
     await page.screenshot({ path: path.join(env.ZOL_SCREENSHOTS || scratch, 'teacher-class.png'),
                             fullPage: true });
     check(errors.length === 0, 'page errors: ' + errors.join('; '));
