@@ -41,6 +41,25 @@ FileResult parse_analysis_table(std::string_view bytes, AnalysisTable& table) {
     return read_entries(file, table);
 }
 
+int form_named_by(std::string_view title) {
+    static constexpr std::string_view mark = "TEST #";
+    const std::size_t at = title.find(mark);
+    if (at == std::string_view::npos || at + mark.size() >= title.size()) {
+        return 0;
+    }
+    const char digit = title[at + mark.size()];
+    return digit >= '1' && digit <= '9' ? digit - '0' : 0;
+}
+
+int read_analysis_table_form(const char* file_name) {
+    DosTextFile file;
+    char title[analysis_title_size];
+    if (file.open(file_name) != FileResult::ok || !file.read_line(title, sizeof title)) {
+        return 0;
+    }
+    return form_named_by(title);
+}
+
 std::string analysis_table_bytes(std::string_view keys, std::string_view topics,
                                  std::string_view title) {
     std::string digits(keys);

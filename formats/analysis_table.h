@@ -29,6 +29,11 @@ FileResult read_analysis_table_file(const char* file_name, AnalysisTable& table)
 FileResult parse_analysis_table(std::string_view bytes, AnalysisTable& table);
 constexpr std::size_t analysis_table_limit = 1024;
 
+// The form a title names: 2 for "ZOL MATH TEST #2", 0 when it names none.
+int form_named_by(std::string_view title);
+// The form the table file's title names; 0 when the file cannot be read or names none.
+int read_analysis_table_form(const char* file_name);
+
 // The file as the bank tool writes it: the title, the 120 digits, CR LF line ends.
 std::string analysis_table_bytes(std::string_view keys, std::string_view topics,
                                  std::string_view title = analysis_table_title);

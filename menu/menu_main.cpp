@@ -1,3 +1,6 @@
+#include <cstdio>
+
+#include "formats/analysis_table.h"
 #include "menu/menu_run.h"
 #include "platform/vpc.h"
 #include "shared/help_pages.h"
@@ -17,7 +20,7 @@ namespace {
 void draw_menu(const OptionSet& options) {
     clear_screen();
     vpc::bios_set_cursor(0, 0);
-    make_window(frame_window, " ZOL MATH MENU : TEST #1 ", 0, 0, 24, 78, 1);
+    make_window(frame_window, menu_run.title, 0, 0, 24, 78, 1);
     show_window(frame_window);
     clear_window(frame_window);
     window_xy(frame_window, 1, 0);
@@ -46,6 +49,10 @@ void menu_main() {
     menu_run = MenuRun{};
     menu_run.show_logo = start_screen(true);
     menu_run.help = make_help_table("menu1.hlp", 75);
+    // The folder's analysis table names its form; a folder without one holds test 1.
+    const int form = read_analysis_table_form(analysis_table_file_name);
+    std::snprintf(menu_run.title, sizeof menu_run.title, " ZOL MATH MENU : TEST #%d ",
+                  form != 0 ? form : 1);
     help_file(menu_run.help);
     if (menu_run.show_logo) {
         show_logo();

@@ -30,6 +30,7 @@ struct OptionSet {
 
 struct MenuRun {
     HelpTable help;
+    char title[32];  // the frame's, naming the form the folder holds
     ScoreRecord scores;
     bool show_logo;
 };

@@ -12,7 +12,10 @@ namespace {
 TEST_F(Launcher, HelpAndVersionAnswerAndStartNothing) {
     Outcome help = launch(zol_home(), "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zolmath [--help] [--version] [--manual] [--man]\n", 0), 0u);
+    EXPECT_EQ(
+        help.out.rfind("Usage: zolmath [--test N] [--help] [--version] [--manual] [--man]\n", 0),
+        0u);
+    EXPECT_NE(help.out.find("  --test N    practise test N (1, 2 or 3)\n"), std::string::npos);
     EXPECT_NE(help.out.find("ZOL_HOME"), std::string::npos);
     EXPECT_NE(help.out.find("~/.local/share}/zolmath"), std::string::npos);
     EXPECT_NE(help.out.find("\n  " + manual().string() + "\n"), std::string::npos) << help.out;

@@ -101,6 +101,29 @@ TEST_F(Menu, TheTitleScreenWaitsForTheSpaceBarAndEndsOnEscape) {
     EXPECT_EQ(pc.character(0, 0), ' ');  // no border
 }
 
+// The title names the form the folder's analysis table names; a folder without a table, or
+// with one whose title names none, holds test 1.
+TEST_F(Menu, TheTitleNamesTheFormOfTheFolder) {
+    const struct {
+        const char* table;
+        const char* title;
+    } cases[] = {
+        {"ZOL MATH TEST #2\r\n1234\r\n", " ZOL MATH MENU : TEST #2 "},
+        {"ZOL MATH TEST #3\r\n", " ZOL MATH MENU : TEST #3 "},
+        {"PRACTICE\r\n", " ZOL MATH MENU : TEST #1 "},
+        {nullptr, " ZOL MATH MENU : TEST #1 "},
+    };
+    for (const auto& c : cases) {
+        start_afresh(0);
+        fs::remove("zm_zol.dat");
+        if (c.table != nullptr)
+            write_file("zm_zol.dat", c.table);
+        pc.type(key::space);
+        run_to_wait();
+        EXPECT_EQ(pc.row_text(0).substr(26, 25), c.title);
+    }
+}
+
 TEST_F(Menu, AFreshScoreFileShowsTheMenu) {
     write_file(score_file_name, score_file_of(0));
     pc.type(key::space);

@@ -79,13 +79,17 @@ Layout suite_layout() {
     for (const char* program : programs) {
         layout.files.insert(std::string("usr/libexec/zolmath/") + program);
     }
-    // The supplied data the programs read, without the sources they are made from.
-    for (const auto& entry : fs::directory_iterator(ZOL_DATA_DIR)) {
-        const std::string name = entry.path().filename().string();
-        const std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && name != "sm_zol.dat" &&
-            (ext == ".hlp" || ext == ".pic" || ext == ".g2" || ext == ".dat")) {
-            layout.files.insert("usr/share/zolmath/" + name);
+    // The supplied data the programs read, each form's, without the sources they are made from.
+    for (const std::string form : {"", "test2/", "test3/"}) {
+        if (!fs::is_directory(fs::path(ZOL_DATA_DIR) / form))
+            continue;
+        for (const auto& entry : fs::directory_iterator(fs::path(ZOL_DATA_DIR) / form)) {
+            const std::string name = entry.path().filename().string();
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && name != "sm_zol.dat" &&
+                (ext == ".hlp" || ext == ".pic" || ext == ".g2" || ext == ".dat")) {
+                layout.files.insert("usr/share/zolmath/" + form + name);
+            }
         }
     }
     for (const auto& entry : fs::directory_iterator(fs::path(ZOL_MANUAL_DIR) / "figures")) {

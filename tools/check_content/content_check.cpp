@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/analysis_table.h"
 #include "formats/data_file.h"
 #include "formats/dos_text.h"
 #include "formats/graph_caption_layout.h"
@@ -260,16 +261,6 @@ void check_banks(Checker& ck, KeyTable& found, std::array<bool, 25>& graphs) {
     }
 }
 
-// The form a title names, "ZOL MATH TEST #2" naming 2; 0 when it names none.
-int named_form(const std::string& text) {
-    static constexpr char mark[] = "TEST #";
-    const std::size_t at = text.find(mark);
-    if (at == std::string::npos)
-        return 0;
-    const char digit = text[at + sizeof mark - 1];
-    return digit >= '1' && digit <= '9' ? digit - '0' : 0;
-}
-
 // Returns the form the table's title names.
 int check_analysis_table(Checker& ck, const KeyTable& found) {
     const std::string file = "zm_zol.dat";
@@ -282,7 +273,7 @@ int check_analysis_table(Checker& ck, const KeyTable& found) {
     if (!table.read_line(title, 24) || std::strchr(title, '\n') == nullptr) {
         ck.report(file, 1, 0, "line 1 must be at most 22 characters");
     }
-    const int form = named_form(title);
+    const int form = form_named_by(title);
     if (form == 0)
         ck.report(file, 1, 0, "the title must name its form, as \"ZOL MATH TEST #2\" does");
     for (int i = 0; i < 120; ++i) {
@@ -461,7 +452,7 @@ void check_help(Checker& ck, int form) {
             const std::string fault = markup_fault(line.c_str(), w.symbols);
             if (!fault.empty())
                 ck.report(w.file, k, 0, fault);
-            const int named = named_form(line);
+            const int named = form_named_by(line);
             if (named != 0 && named != form)
                 ck.report(w.file, k, 0,
                           "the help names test " + std::to_string(named) + ", the form is test " +
