@@ -54,15 +54,15 @@ std::map<int, int> figures_in(const fs::path& data) {
     return figures;
 }
 
-std::string png_name(int question, int graph) {
+std::string png_name(int question, int graph, int test = 1) {
     char name[32];
-    std::snprintf(name, sizeof name, "%s-%02d.png", graph >= 21 ? "solution" : "question",
-                  question);
+    std::snprintf(name, sizeof name, "test%d-%s-%02d.png", test,
+                  graph >= 21 ? "solution" : "question", question);
     return name;
 }
 
-std::string heading(int question, int graph) {
-    return "Question " + std::to_string(question) +
+std::string heading(int question, int graph, int test = 1) {
+    return "Test " + std::to_string(test) + ", question " + std::to_string(question) +
            (graph >= 21 ? ": the figure of the solution" : ": the figure");
 }
 
@@ -274,12 +274,40 @@ TEST(Manual, FollowsTheContentItIsBuiltFrom) {
     const fs::path out = folder.path() / "manual";
     // A PNG left from an earlier build of a figure that is gone is removed.
     fs::create_directories(out / "figures");
-    write_file((out / "figures" / "question-99.png").string(), "old");
+    write_file((out / "figures" / "test1-question-99.png").string(), "old");
     ASSERT_EQ(make_manual(data, out), 0) << read_whole_file(out.string() + ".err");
     const std::set<std::string> pngs = pngs_in(out / "figures");
-    EXPECT_EQ(pngs.count("question-01.png"), 1u);
-    EXPECT_EQ(pngs.count("question-99.png"), 0u);
+    EXPECT_EQ(pngs.count("test1-question-01.png"), 1u);
+    EXPECT_EQ(pngs.count("test1-question-99.png"), 0u);
     EXPECT_GE(page_with(page_texts(out / "zolmath-manual.pdf"), heading(1, 3)), 0);
+}
+
+// A second form in test2/ brings its figures, each named by its test as well as its question;
+// one that does not hold its bank files yet brings none.
+TEST(Manual, CoversTheFiguresOfEveryForm) {
+    ScratchFolder folder;
+    const fs::path data = copy_of_data(folder.path());
+    fs::create_directories(data / "test2");
+    fs::create_directories(data / "test3");
+    for (const auto& entry : fs::directory_iterator(data)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".dat" || ext == ".g2"))
+            fs::copy_file(entry.path(), data / "test2" / entry.path().filename());
+    }
+    fs::copy_file(data / "zolm05.dat", data / "test3/zolm05.dat");
+    const fs::path out = folder.path() / "manual";
+    ASSERT_EQ(make_manual(data, out), 0) << read_whole_file(out.string() + ".err");
+    const std::map<int, int> figures = figures_in(data);
+    const std::vector<std::string> pages = page_texts(out / "zolmath-manual.pdf");
+    const std::set<std::string> pngs = pngs_in(out / "figures");
+    for (const auto& [question, graph] : figures) {
+        for (int test : {1, 2}) {
+            EXPECT_EQ(pngs.count(png_name(question, graph, test)), 1u) << test << " " << question;
+            EXPECT_GE(page_with(pages, heading(question, graph, test)), 0)
+                << test << " " << question;
+        }
+    }
+    EXPECT_EQ(pngs.size(), 2 * figures.size());
 }
 
 // With SOURCE_DATE_EPOCH, as a package build sets it, the same content gives the same PDF.

@@ -107,8 +107,9 @@ bool has_picture(int graph) {
            (graph >= first_solution_graph && graph <= last_graph_number);
 }
 
-ManualFigure draw_figure(const fs::path& data_dir, int question, int graph) {
+ManualFigure draw_figure(const fs::path& data_dir, int test, int question, int graph) {
     ManualFigure figure;
+    figure.test = test;
     figure.question = question;
     figure.graph = graph;
     figure.with_solution = graph >= first_solution_graph;
@@ -126,7 +127,7 @@ ManualFigure draw_figure(const fs::path& data_dir, int question, int graph) {
     return figure;
 }
 
-void read_figures(const fs::path& data_dir, std::vector<ManualFigure>& figures) {
+void read_figures(const fs::path& data_dir, int test, std::vector<ManualFigure>& figures) {
     std::unique_ptr<BankLine[]> buffer(new BankLine[bank_slots]());
     for (int n = 1; n <= bank_count; ++n) {
         const fs::path path = data_dir / bank_file_names[n];
@@ -143,7 +144,7 @@ void read_figures(const fs::path& data_dir, std::vector<ManualFigure>& figures) 
             }
             const RecordHeader header = read_record_header(bank_line(buffer.get(), starts[k]));
             if (has_picture(header.graph_number)) {
-                figures.push_back(draw_figure(data_dir, question, header.graph_number));
+                figures.push_back(draw_figure(data_dir, test, question, header.graph_number));
             }
         }
     }
@@ -156,7 +157,13 @@ ManualContent read_manual_content(const fs::path& data_dir) {
     for (const HelpSource& source : help_sources) {
         content.sections.push_back(read_help(data_dir, source));
     }
-    read_figures(data_dir, content.figures);
+    read_figures(data_dir, 1, content.figures);
+    for (int test : {2, 3}) {
+        const fs::path form = data_dir / ("test" + std::to_string(test));
+        if (fs::is_regular_file(form / bank_file_names[bank_count])) {
+            read_figures(form, test, content.figures);
+        }
+    }
     return content;
 }
 

@@ -20,6 +20,7 @@ struct ManualSection {
 };
 
 struct ManualFigure {
+    int test = 1;  // the form: 1 in the data folder, 2 and 3 in its test2/ and test3/
     int question = 0;
     int graph = 0;
     bool with_solution = false;         // graphs 21-24: shown with the worked solution
@@ -29,11 +30,12 @@ struct ManualFigure {
 
 struct ManualContent {
     std::vector<ManualSection> sections;
-    std::vector<ManualFigure> figures;  // by question number
+    std::vector<ManualFigure> figures;  // by test, then by question number
 };
 
-// Reads everything from `data_dir`; throws std::runtime_error naming the file that is missing
-// or does not hold what the manual needs.
+// Reads everything from `data_dir`, the figures of test 1 there and of tests 2 and 3 in its
+// test2/ and test3/ where these hold their bank files; throws std::runtime_error naming the file
+// that is missing or does not hold what the manual needs.
 ManualContent read_manual_content(const std::filesystem::path& data_dir);
 
 // A help line as plain text: markup removed, code page 437 turned into UTF-8.

@@ -247,7 +247,8 @@ class ManualWriter {
     void figure(const ManualFigure& figure, cairo_surface_t* picture) {
         new_page();
         const std::string title =
-            "Question " + std::to_string(figure.question) +
+            "Test " + std::to_string(figure.test) + ", question " +
+            std::to_string(figure.question) +
             (figure.with_solution ? ": the figure of the solution" : ": the figure");
         cairo_pdf_surface_add_outline(surface_.get(), chapter_outline_, title.c_str(),
                                       ("page=" + std::to_string(page_)).c_str(),
@@ -258,9 +259,11 @@ class ManualWriter {
         paragraph(figure.with_solution
                       ? "In Tutorial Mode, F9 shows this figure after you have answered "
                         "question " +
-                            std::to_string(figure.question) +
+                            std::to_string(figure.question) + " of test " +
+                            std::to_string(figure.test) +
                             "; in Explanation Mode, F9 on the question shows it."
-                      : "F9 on question " + std::to_string(figure.question) +
+                      : "F9 on question " + std::to_string(figure.question) + " of test " +
+                            std::to_string(figure.test) +
                             " shows this figure, when the screen says <F9> GRAPH.");
         y_ += 8;
         cairo_save(cr_);
@@ -361,8 +364,8 @@ class ManualWriter {
 
 std::string figure_png_name(const ManualFigure& figure) {
     char name[32];
-    std::snprintf(name, sizeof name, "%s-%02d.png", figure.with_solution ? "solution" : "question",
-                  figure.question);
+    std::snprintf(name, sizeof name, "test%d-%s-%02d.png", figure.test,
+                  figure.with_solution ? "solution" : "question", figure.question);
     return name;
 }
 
@@ -399,7 +402,8 @@ void write_manual(const ManualContent& content, const fs::path& out_dir,
         writer.chapter("The figures");
         writer.paragraph(
             "Every figure of the questions, and of the worked solutions that have one, as the "
-            "screen shows it with its question number and labels, in question order.");
+            "screen shows it with its question number and labels: test by test, in question "
+            "order.");
         for (const ManualFigure& figure : content.figures) {
             const Surface picture = figure_surface(figure);
             const fs::path png = figures_dir / figure_png_name(figure);
