@@ -1,12 +1,11 @@
 #include "server/app.h"
 
-#include <algorithm>
 #include <boost/asio/post.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
-#include <cctype>
+#include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <filesystem>
 
+#include "server/control_message.h"
 #include "server/event_log.h"
 #include "server/http_text.h"
 #include "server/origin.h"
@@ -20,24 +19,39 @@ namespace {
 constexpr const char* records_unreachable =
     "the class server cannot reach its records; try again in a minute";
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // Wraps `done` so that it answers once: a fault after the answer went must not send another.
-Responder once(Responder done) {
+// A HEAD request gets the headers GET would get, its body left out.
+Responder once(Responder done, bool head) {
     auto answered = std::make_shared<bool>(false);
-    return [answered, done = std::move(done)](Response response) {
+    return [answered, head, done = std::move(done)](Response response) {
         if (*answered)
             return;
         *answered = true;
+        if (head) {
+            const auto length = response.body().size();
+            response.body().clear();
+            response.content_length(length);
+        }
         done(std::move(response));
     };
 }
 
+std::string account_words(const Account& account) {
+    return "account " + std::to_string(account.id) + " " + log_quoted(account.name);
+}
+
 }  // namespace
+
+class App::HashSlot {
+  public:
+    explicit HashSlot(std::shared_ptr<std::atomic<int>> pending) : pending_(std::move(pending)) {}
+    ~HashSlot() { --*pending_; }
+    HashSlot(const HashSlot&) = delete;
+    HashSlot& operator=(const HashSlot&) = delete;
+
+  private:
+    std::shared_ptr<std::atomic<int>> pending_;
+};
 
 App::App(boost::asio::io_context& io, const Settings& settings, Store& store, const WebFiles& web,
          SessionRegistry& sessions)
@@ -46,50 +60,26 @@ App::App(boost::asio::io_context& io, const Settings& settings, Store& store, co
       store_(store),
       web_(web),
       sessions_(sessions),
-      teacher_(io, settings, store, web, sessions),
-      account_failures_(failures_per_account, throttle_window, throttle_capacity),
-      address_failures_(failures_per_address, throttle_window, throttle_capacity),
+      database_(1),
+      teacher_(
+          io, settings, store, web,
+          [this](std::function<void()> work) { boost::asio::post(database_, std::move(work)); }),
       hashing_(2),
       unknown_name_hash_(hash_password(new_token())) {}
 
 App::~App() {
     hashing_.join();
+    database_.join();
 }
 
-std::optional<Account> App::signed_in(const Request& request) {
-    const auto header = request.find(http::field::cookie);
-    if (header == request.end())
-        return std::nullopt;
-    const auto token = find_cookie(header->value(), session_cookie);
-    if (!token || !token_well_formed(*token))
-        return std::nullopt;
-    const auto account_id = store_.token_account(token_hash(*token), now_seconds());
-    if (!account_id)
-        return std::nullopt;
-    return store_.find_account(*account_id);
-}
-
-std::vector<std::string> App::host_names(const Peer& peer) const {
-    return own_host_names(settings_.address, settings_.port, settings_.host_names,
-                          settings_.extra_origins, peer.tls);
-}
-
-bool App::origin_ok(const Request& request, const Peer& peer, bool required) const {
-    const auto origin = request.find(http::field::origin);
-    if (origin == request.end())
-        return !required;
-    return origin_allowed(origin->value(), host_names(peer), peer.tls, settings_.extra_origins);
-}
-
-std::optional<Response> App::misdirected(const Request& request, const Peer& peer) {
-    const auto host = request.find(http::field::host);
-    if (host == request.end())
-        return message_page(request, http::status::bad_request, "Bad request",
-                            "The request did not say which server it is for.");
-    if (!host_allowed(host->value(), host_names(peer), peer.tls))
-        return message_page(request, http::status::misdirected_request, "Wrong address",
-                            "This server does not answer to that name.");
-    return std::nullopt;
+std::shared_ptr<App::HashSlot> App::take_hash_slot() {
+    int pending = pending_hashes_->load();
+    while (pending < max_pending_hashes &&
+           !pending_hashes_->compare_exchange_weak(pending, pending + 1)) {
+    }
+    if (pending >= max_pending_hashes)
+        return nullptr;
+    return std::make_shared<HashSlot>(pending_hashes_);
 }
 
 void App::guarded(const Request& request, const Responder& done,
@@ -98,8 +88,7 @@ void App::guarded(const Request& request, const Responder& done,
         work();
     } catch (const StoreError& error) {
         log_event(std::string("database error: ") + error.what());
-        done(message_page(request, http::status::service_unavailable, "Records out of reach",
-                          records_unreachable));
+        done(records_unreachable_page(request));
     } catch (const std::exception& error) {
         log_event(std::string("request failed: ") + error.what());
         done(message_page(request, http::status::internal_server_error, "Server error",
@@ -107,8 +96,82 @@ void App::guarded(const Request& request, const Responder& done,
     }
 }
 
+void App::on_database(const Request& request, const Responder& done,
+                      std::function<void(const Responder&)> work) {
+    boost::asio::post(database_, [this, request, done, work = std::move(work)] {
+        const Responder answer = [this, done](Response response) {
+            boost::asio::post(io_, [done, response = std::move(response)]() mutable {
+                done(std::move(response));
+            });
+        };
+        guarded(request, answer, [&] {
+            store_.check_file();
+            work(answer);
+        });
+    });
+}
+
+std::optional<App::SignedIn> App::signed_in(const Request& request) {
+    const auto header = request.find(http::field::cookie);
+    if (header == request.end())
+        return std::nullopt;
+    const auto token = find_cookie(header->value(), session_cookie);
+    if (!token || !token_well_formed(*token))
+        return std::nullopt;
+    std::string hash = token_hash(*token);
+    const auto account_id = store_.token_account(hash, now_seconds());
+    if (!account_id)
+        return std::nullopt;
+    auto account = store_.find_account(*account_id);
+    if (!account)
+        return std::nullopt;
+    return SignedIn{std::move(*account), std::move(hash)};
+}
+
+std::vector<std::string> App::host_names(const Peer& peer) const {
+    return own_host_names(settings_.address, settings_.port, settings_.host_names,
+                          settings_.extra_origins, peer.tls);
+}
+
+bool App::origin_ok(const Request& request, const Peer& peer) const {
+    if (const auto origin = request.find(http::field::origin); origin != request.end())
+        return origin_allowed(origin->value(), host_names(peer), peer.tls, settings_.extra_origins);
+    // Some browsers leave Origin out of a same-origin form; the page's address then tells.
+    if (const auto referer = request.find(http::field::referer); referer != request.end())
+        return origin_allowed(referer_origin(referer->value()), host_names(peer), peer.tls,
+                              settings_.extra_origins);
+    return false;
+}
+
+std::optional<Response> App::misdirected(const Request& request, const Peer& peer) {
+    const auto hosts = request.count(http::field::host);
+    if (hosts == 0)
+        return message_page(request, http::status::bad_request, "Bad request",
+                            "The request did not say which server it is for.");
+    if (hosts > 1) {
+        log_event("refused a request from " + peer.address + " that named two hosts");
+        return message_page(request, http::status::bad_request, "Bad request",
+                            "The request named more than one server.");
+    }
+    const auto host = request.find(http::field::host);
+    if (!host_allowed(host->value(), host_names(peer), peer.tls)) {
+        log_event("refused the host " + log_quoted(host->value()) + " from " + peer.address);
+        return message_page(request, http::status::misdirected_request, "Wrong address",
+                            "This server does not answer to that name.");
+    }
+    return std::nullopt;
+}
+
+Response App::refused_origin(const Request& request, const Peer& peer, std::string_view what) {
+    const auto origin = request.find(http::field::origin);
+    log_event("refused " + std::string(what) + " from " + peer.address + " with the origin " +
+              (origin == request.end() ? std::string("(none)") : log_quoted(origin->value())));
+    return message_page(request, http::status::forbidden, "Refused",
+                        "This request did not come from this server's page.");
+}
+
 void App::handle(const Request& request, const Peer& peer, Responder done) {
-    done = once(std::move(done));
+    done = once(std::move(done), request.method() == http::verb::head);
     guarded(request, done, [&] { route(request, peer, done); });
 }
 
@@ -117,30 +180,20 @@ void App::route(const Request& request, const Peer& peer, const Responder& done)
         return done(std::move(*refused));
     const std::string target(request.target());
     const auto method = request.method();
+    const bool get = method == http::verb::get || method == http::verb::head;
     if (method == http::verb::post && target == "/login")
         return login(request, peer, done);
     if (method == http::verb::post && target == "/password")
         return change_password(request, peer, done);
     if (method == http::verb::post && target == "/logout")
-        return done(logout(request, peer));
+        return logout(request, peer, done);
     const bool teacher_target = target == "/teacher" || target.rfind("/teacher/", 0) == 0;
-    if (teacher_target && (method == http::verb::get || method == http::verb::post)) {
-        const auto account = signed_in(request);
-        if (!account || !account->is_teacher())
-            return done(message_page(request, http::status::forbidden, "Only for the teacher",
-                                     "These pages are for the teacher's account."));
-        if (method == http::verb::get)
-            return done(teacher_response(request, teacher_.get(target)));
-        // A form that ends a session must come from the teacher's own page.
-        if (!origin_ok(request, peer, true))
-            return done(message_page(request, http::status::forbidden, "Refused",
-                                     "This request did not come from this server's page."));
-        return done(teacher_response(request, teacher_.post(target, request.body())));
-    }
-    if (method != http::verb::get) {
+    if (teacher_target && (get || method == http::verb::post))
+        return teacher(request, peer, done);
+    if (!get) {
         Response refused = message_page(request, http::status::method_not_allowed, "Not allowed",
                                         "This address takes no such request.");
-        refused.set(http::field::allow, "GET, POST");
+        refused.set(http::field::allow, "GET, HEAD, POST");
         return done(std::move(refused));
     }
     if (const WebFile* file = web_.find(target)) {
@@ -148,70 +201,121 @@ void App::route(const Request& request, const Peer& peer, const Responder& done)
         response.set(http::field::cache_control, "no-cache");
         return done(std::move(response));
     }
-    const auto account = signed_in(request);
-    if (target == "/") {
-        if (account)
-            return done(redirect_to(request, account->is_teacher() ? "/teacher/" : "/terminal"));
-        return done(signin_page(request, http::status::ok, "", ""));
-    }
-    if (target == "/terminal") {
+    if (target != "/" && target != "/terminal")
+        return done(message_page(request, http::status::not_found, "Not found",
+                                 "There is no page at this address."));
+    on_database(request, done, [this, request, target](const Responder& answer) {
+        const auto account = signed_in(request);
+        if (target == "/") {
+            if (account)
+                return answer(redirect_to(
+                    request, account->account.is_teacher() ? "/teacher/" : "/terminal"));
+            return answer(signin_page(request, http::status::ok, "", ""));
+        }
         if (!account)
-            return done(redirect_to(request, "/"));
-        if (account->is_teacher())
-            return done(redirect_to(request, "/teacher/"));
-        return done(page(request, http::status::ok,
-                         fill_page(web_.page("terminal.html"), {{"name", account->name}})));
-    }
-    done(message_page(request, http::status::not_found, "Not found",
-                      "There is no page at this address."));
+            return answer(redirect_to(request, "/"));
+        if (account->account.is_teacher())
+            return answer(redirect_to(request, "/teacher/"));
+        answer(page(request, http::status::ok,
+                    fill_page(web_.page("terminal.html"), {{"name", account->account.name}})));
+    });
+}
+
+void App::teacher(const Request& request, const Peer& peer, const Responder& done) {
+    // The sessions live on the event loop: what the page shows of them is taken here.
+    std::vector<SessionSnapshot> live;
+    for (const std::int64_t id : sessions_.accounts())
+        if (const auto session = sessions_.find(id))
+            live.push_back({id, session->attached(), session->launcher_pid()});
+    on_database(request, done, [this, request, peer, live](const Responder& answer) {
+        const auto account = signed_in(request);
+        if (!account || !account->account.is_teacher())
+            return answer(message_page(request, http::status::forbidden, "Only for the teacher",
+                                       "These pages are for the teacher's account."));
+        const std::string target(request.target());
+        if (request.method() != http::verb::post)
+            return answer(teacher_response(request, teacher_.get(target, live)));
+        // A form that ends a session must come from the teacher's own page.
+        if (!origin_ok(request, peer))
+            return answer(refused_origin(request, peer, "a teacher's form"));
+        const TeacherReply reply = teacher_.post(target, request.body());
+        if (reply.end_session) {
+            // The programs get the hang-up and save the run, as on a closed terminal.
+            boost::asio::post(io_, [this, id = *reply.end_session] {
+                sessions_.end(id, ended_message, "the teacher ended it");
+            });
+        }
+        answer(teacher_response(request, reply));
+    });
 }
 
 void App::login(const Request& request, const Peer& peer, const Responder& done) {
-    if (!origin_ok(request, peer, false))
-        return done(message_page(request, http::status::forbidden, "Refused",
-                                 "This sign-in did not come from this server's page."));
+    if (!origin_ok(request, peer))
+        return done(refused_origin(request, peer, "a sign-in"));
     const auto form = parse_form(request.body());
-    const std::string name = form ? form_field(*form, "name") : "";
+    // A name copied with a space before or after it is still the name.
+    const std::string name(trim_spaces(form ? form_field(*form, "name") : ""));
     const std::string password = form ? form_field(*form, "password") : "";
     if (name.empty() || password.empty())
         return done(signin_page(request, http::status::unauthorized, name,
                                 "Enter your name and your password."));
-    const auto now = Throttle::Clock::now();
-    const std::string account_key = lower(name);
-    const long wait = std::max(account_failures_.wait_seconds(account_key, now),
-                               address_failures_.wait_seconds(peer.address, now));
-    if (wait > 0)
+    const auto decision = guard_.begin(name, peer.address, SignInGuard::Clock::now());
+    if (decision.wait_seconds > 0) {
+        log_event("throttled a sign-in as " + log_quoted(name) + " from " + peer.address);
         return done(signin_page(request, http::status::too_many_requests, name,
-                                "Too many wrong passwords: wait " + std::to_string(wait) +
+                                "Too many wrong passwords: wait " +
+                                    std::to_string(decision.wait_seconds) +
                                     " seconds, then try again."));
-    if (pending_hashes_ >= max_pending_hashes)
+    }
+    if (decision.delay.count() == 0)
+        return verify_sign_in(request, peer, name, password, done);
+    // Guessing from elsewhere only slows the answer down: the right password still opens.
+    auto timer = std::make_shared<boost::asio::steady_timer>(io_, decision.delay);
+    timer->async_wait(
+        [this, timer, request, peer, name, password, done](const boost::system::error_code&) {
+            guarded(request, done, [&] { verify_sign_in(request, peer, name, password, done); });
+        });
+}
+
+void App::verify_sign_in(const Request& request, const Peer& peer, const std::string& name,
+                         const std::string& password, const Responder& done) {
+    auto slot = take_hash_slot();
+    if (!slot) {
+        guard_.withdraw(name, peer.address);
         return done(signin_page(request, http::status::service_unavailable, name,
                                 "Many are signing in at once: try again in a moment."));
-
-    const auto account = store_.find_account(name);
-    const std::string hash = account ? account->password_hash : unknown_name_hash_;
-    ++pending_hashes_;
-    // Argon2id takes tens of milliseconds: off the event loop, so no student waits for it.
-    boost::asio::post(hashing_, [this, hash, password, account, name, request, peer, done] {
-        const bool right = verify_password(hash, password) && account.has_value();
-        boost::asio::post(io_, [this, right, account, name, request, peer, done] {
-            --pending_hashes_;
-            guarded(request, done, [&] {
-                const auto when = Throttle::Clock::now();
-                if (!right) {
-                    account_failures_.failed(lower(name), when);
-                    address_failures_.failed(peer.address, when);
-                    return done(signin_page(request, http::status::unauthorized, name,
-                                            "Wrong name or password."));
-                }
-                account_failures_.succeeded(lower(account->name));
-                if (account->must_change)
-                    return done(ask_new_password(
-                        request, *account, now_seconds() + change_token_lifetime_seconds,
-                        "This was a one-time password: choose your own password now."));
-                done(open_session(*account, request, peer));
-            });
+    }
+    on_database(
+        request, done, [this, request, peer, name, password, done, slot](const Responder& answer) {
+            const auto account = name.size() <= max_sign_in_name ? store_.find_account(name)
+                                                                 : std::optional<Account>();
+            const std::string hash = account ? account->password_hash : unknown_name_hash_;
+            // Argon2id takes tens of milliseconds: off the event loop, so no student waits for it.
+            boost::asio::post(
+                hashing_, [this, request, peer, name, password, done, answer, slot, account, hash] {
+                    const bool right = verify_password(hash, password) && account.has_value();
+                    boost::asio::post(io_, [this, request, peer, name, account, right, done] {
+                        guarded(request, done,
+                                [&] { signed_in_now(request, peer, name, account, right, done); });
+                    });
+                });
         });
+}
+
+void App::signed_in_now(const Request& request, const Peer& peer, const std::string& name,
+                        const std::optional<Account>& account, bool right, const Responder& done) {
+    if (!right) {
+        log_event("failed sign-in as " + log_quoted(name) + " from " + peer.address);
+        return done(
+            signin_page(request, http::status::unauthorized, name, "Wrong name or password."));
+    }
+    guard_.succeeded(name, peer.address);
+    on_database(request, done, [this, request, peer, account = *account](const Responder& answer) {
+        if (account.must_change)
+            return answer(
+                ask_new_password(request, account, now_seconds() + change_token_lifetime_seconds,
+                                 "This was a one-time password: choose your own password now."));
+        answer(open_session(account, request, peer));
     });
 }
 
@@ -222,46 +326,77 @@ Response App::open_session(const Account& account, const Request& request, const
     store_.remove_expired_tokens(now_seconds());
     const std::string token = new_token();
     store_.add_token(token_hash(token), account.id, now_seconds() + token_lifetime_seconds);
+    log_event("signed in: " + account_words(account) + " from " + peer.address);
+    // A page still open with the older sign-in is closed now, not when the new one opens.
+    check_revocations();
     Response response = redirect_to(request, account.is_teacher() ? "/teacher/" : "/terminal");
     response.set(http::field::set_cookie, session_cookie_header(token, peer.tls));
     return response;
 }
 
-Response App::logout(const Request& request, const Peer& peer) {
-    if (!origin_ok(request, peer, false))
-        return message_page(request, http::status::forbidden, "Refused",
-                            "This request did not come from this server's page.");
-    const auto header = request.find(http::field::cookie);
-    if (header != request.end()) {
-        const auto token = find_cookie(header->value(), session_cookie);
-        if (token && token_well_formed(*token)) {
-            const std::string hash = token_hash(*token);
-            if (const auto id = store_.token_account(hash, now_seconds())) {
-                // Signing out ends the suite too, and the programs save the run.
-                sessions_.end(*id, "signed-out");
-                store_.remove_token(hash);
-            }
+void App::logout(const Request& request, const Peer& peer, const Responder& done) {
+    if (!origin_ok(request, peer))
+        return done(refused_origin(request, peer, "a sign-out"));
+    on_database(request, done, [this, request, peer](const Responder& answer) {
+        if (const auto account = signed_in(request)) {
+            store_.remove_token(account->token_hash);
+            log_event("signed out: " + account_words(account->account) + " from " + peer.address);
+            // Signing out ends the suite too, and the programs save the run.
+            boost::asio::post(io_, [this, id = account->account.id] {
+                sessions_.end(id, signed_out_message, "the student signed out");
+            });
         }
-    }
-    Response response = redirect_to(request, "/");
-    response.set(http::field::set_cookie, session_cookie_header("", peer.tls));
-    return response;
+        Response response = redirect_to(request, "/");
+        response.set(http::field::set_cookie, session_cookie_header("", peer.tls));
+        answer(std::move(response));
+    });
 }
 
-std::variant<std::int64_t, Response> App::check_upgrade(const Request& request, const Peer& peer) {
+void App::check_upgrade(const Request& request, const Peer& peer,
+                        std::function<void(std::variant<PageGrant, Response>)> then) {
     if (auto refused = misdirected(request, peer))
-        return std::move(*refused);
+        return then(std::move(*refused));
     if (request.target() != "/ws")
-        return message_page(request, http::status::not_found, "Not found",
-                            "There is no page at this address.");
-    if (!origin_ok(request, peer, true))
-        return message_page(request, http::status::forbidden, "Refused",
-                            "Sessions open only from this server's own page.");
-    const auto account = signed_in(request);
-    if (!account || account->is_teacher())
-        return message_page(request, http::status::forbidden, "Refused",
-                            "Sign in as a student first.");
-    return account->id;
+        return then(message_page(request, http::status::not_found, "Not found",
+                                 "There is no page at this address."));
+    if (!request.count(http::field::origin) || !origin_ok(request, peer)) {
+        refused_origin(request, peer, "a session");
+        return then(message_page(request, http::status::forbidden, "Refused",
+                                 "Sessions open only from this server's own page."));
+    }
+    boost::asio::post(database_, [this, request, then = std::move(then)] {
+        std::variant<PageGrant, Response> checked;
+        try {
+            store_.check_file();
+            const auto account = signed_in(request);
+            if (!account || account->account.is_teacher())
+                checked = message_page(request, http::status::forbidden, "Refused",
+                                       "Sign in as a student first.");
+            else
+                checked = PageGrant{account->account.id, account->token_hash};
+        } catch (const StoreError& error) {
+            log_event(std::string("database error: ") + error.what());
+            checked = records_unreachable_page(request);
+        }
+        boost::asio::post(
+            io_, [then, checked = std::move(checked)]() mutable { then(std::move(checked)); });
+    });
+}
+
+void App::check_revocations() {
+    boost::asio::post(database_, [this] {
+        try {
+            store_.check_file();
+            auto live = store_.live_tokens(now_seconds());
+            database_problem_.clear();
+            boost::asio::post(io_, [this, live = std::move(live)] { sessions_.end_revoked(live); });
+        } catch (const StoreError& error) {
+            // A database lost for good is told once, not at every write the watcher sees.
+            if (database_problem_ != error.what())
+                log_event(std::string("database error: ") + error.what());
+            database_problem_ = error.what();
+        }
+    });
 }
 
 Response App::teacher_response(const Request& request, const TeacherReply& reply) {
@@ -287,6 +422,13 @@ Response App::message_page(const Request& request, http::status status, const st
                            const std::string& message) {
     return page(request, status,
                 fill_page(web_.page("message.html"), {{"title", title}, {"message", message}}));
+}
+
+Response App::records_unreachable_page(const Request& request) {
+    Response response = message_page(request, http::status::service_unavailable,
+                                     "Records out of reach", records_unreachable);
+    response.set(http::field::retry_after, "60");
+    return response;
 }
 
 Response App::page(const Request& request, http::status status, std::string body) {

@@ -16,6 +16,7 @@ ControlMessage parse_control_message(std::string_view text);
 inline constexpr std::string_view pong_message = "pong";
 inline constexpr std::string_view ended_message = "ended";
 inline constexpr std::string_view taken_over_message = "taken-over";
+inline constexpr std::string_view signed_out_message = "signed-out";
 inline constexpr std::string_view full_message = "full";
 inline constexpr std::string_view saving_message = "saving";
 inline constexpr std::string_view failed_message = "failed";

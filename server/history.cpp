@@ -80,15 +80,19 @@ std::int64_t seconds_now() {
 }
 
 History::History(boost::asio::io_context& io, Store& store, std::string data_folder,
-                 const std::string& analysis_table)
+                 const std::string& analysis_table,
+                 std::function<void(std::function<void()>)> on_database)
     : store_(store),
       data_folder_(std::move(data_folder)),
       table_(read_analysis_table_at(analysis_table)) {
     if (!table_)
         return;
+    if (!on_database)
+        on_database = [](std::function<void()> work) { work(); };
     watcher_ = std::make_unique<ScoreWatcher>(
-        io, data_folder_ + "/" + students_folder, [this](std::int64_t id) { note(id); },
-        [this] { note_all(); });
+        io, data_folder_ + "/" + students_folder,
+        [this, on_database](std::int64_t id) { on_database([this, id] { note(id); }); },
+        [this, on_database] { on_database([this] { note_all(); }); });
     note_all();
 }
 
@@ -107,9 +111,13 @@ void History::note(std::int64_t account_id) {
 }
 
 void History::note_all() {
-    for (const Account& account : store_.accounts())
-        if (!account.is_teacher())
-            note(account.id);
+    try {
+        for (const Account& account : store_.accounts())
+            if (!account.is_teacher())
+                note(account.id);
+    } catch (const StoreError& error) {
+        std::cerr << "zolmath-server: cannot keep a finished run: " << error.what() << "\n";
+    }
 }
 
 }  // namespace zol::server

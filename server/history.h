@@ -5,6 +5,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,9 +42,11 @@ std::int64_t seconds_now();
 class History {
   public:
     // `analysis_table` is the installed suite's; without it nothing can be marked and the
-    // history waits (`ready` is false).
+    // history waits (`ready` is false). `on_database` runs the watcher's work where the store
+    // is used (by default at once, on the event loop).
     History(boost::asio::io_context& io, Store& store, std::string data_folder,
-            const std::string& analysis_table);
+            const std::string& analysis_table,
+            std::function<void(std::function<void()>)> on_database = {});
     ~History();
     History(const History&) = delete;
     History& operator=(const History&) = delete;

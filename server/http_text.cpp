@@ -15,6 +15,8 @@ int hex_value(char c) {
     return -1;
 }
 
+}  // namespace
+
 std::string_view trim_spaces(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -22,8 +24,6 @@ std::string_view trim_spaces(std::string_view text) {
         text.remove_suffix(1);
     return text;
 }
-
-}  // namespace
 
 std::optional<std::string> percent_decode(std::string_view text) {
     std::string out;
@@ -101,6 +101,13 @@ std::optional<std::int64_t> parse_account_id(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size() || id <= 0)
         return std::nullopt;
     return id;
+}
+
+std::size_t character_count(std::string_view text) {
+    std::size_t count = 0;
+    for (const unsigned char c : text)
+        count += (c & 0xC0) != 0x80 ? 1 : 0;
+    return count;
 }
 
 }  // namespace zol::server

@@ -28,6 +28,12 @@ std::string form_field(const std::map<std::string, std::string>& form, const std
 // The value of the cookie `name` in a Cookie header (the first one when sent twice), or nullopt.
 std::optional<std::string> find_cookie(std::string_view header, std::string_view name);
 
+// The number of characters in UTF-8 text (a byte that does not continue a character starts one).
+std::size_t character_count(std::string_view text);
+
+// `text` without its outer spaces and tabs.
+std::string_view trim_spaces(std::string_view text);
+
 // An account id as the server writes it (a student's folder name, a page address, a form field):
 // a positive decimal number and nothing else, or nullopt.
 std::optional<std::int64_t> parse_account_id(std::string_view text);

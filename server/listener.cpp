@@ -1,6 +1,8 @@
 #include "server/listener.h"
 
-#include "server/web_session.h"
+#include <algorithm>
+
+#include "server/event_log.h"
 
 namespace zol::server {
 namespace {
@@ -26,8 +28,12 @@ boost::asio::ssl::context tls_context(const Settings& settings) {
 }  // namespace
 
 Listener::Listener(boost::asio::io_context& io, const Settings& settings, App& app,
-                   std::size_t max_connections)
-    : settings_(settings), app_(app), acceptor_(io), max_connections_(max_connections) {
+                   std::size_t max_pages)
+    : settings_(settings),
+      app_(app),
+      acceptor_(io),
+      max_pages_(max_pages),
+      max_pages_per_address_(std::max<std::size_t>(1, max_pages / address_share)) {
     if (settings_.tls())
         tls_.emplace(tls_context(settings_));
     boost::system::error_code error;
@@ -62,14 +68,23 @@ void Listener::stop() {
     acceptor_.close(ignored);
 }
 
+bool Listener::admits(const std::string& address) const {
+    if (connections_->pages >= max_pages_)
+        return false;
+    const auto found = connections_->pages_from.find(address);
+    return found == connections_->pages_from.end() || found->second < max_pages_per_address_;
+}
+
 void Listener::accept() {
     acceptor_.async_accept([this](boost::system::error_code error, tcp::socket socket) {
         if (stopping_)
             return;
-        if (!error && *connections_ < max_connections_) {
-            boost::system::error_code ignored;
-            Peer peer{socket.remote_endpoint(ignored).address().to_string(), settings_.tls()};
-            auto count = std::make_shared<ConnectionCount>(connections_);
+        boost::system::error_code ignored;
+        const std::string address =
+            error ? std::string() : socket.remote_endpoint(ignored).address().to_string();
+        if (!error && admits(address)) {
+            Peer peer{address, settings_.tls()};
+            auto count = std::make_shared<ConnectionCount>(connections_, address);
             if (tls_) {
                 std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *tls_), app_,
                                                          std::move(peer), std::move(count))
@@ -81,6 +96,8 @@ void Listener::accept() {
             }
         }
         // Past the limit the socket is simply closed as it goes out of scope.
+        if (error == boost::asio::error::no_descriptors)
+            log_event("out of file descriptors: a connection was refused");
         accept();
     });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/class_commands.h"
+#include "server/event_log.h"
 #include "server/report_command.h"
 #include "server/secrets.h"
 #include "server/server.h"
@@ -71,6 +72,12 @@ int serve(Settings settings) {
     if (!teacher_password.empty())
         announce_teacher_password(teacher_password, settings.data_folder);
     std::cout.flush();
+    log_event("started: listening on " + host + ":" + std::to_string(server.port()) +
+              (settings.tls() ? " with TLS" : " without TLS") + ", data " + settings.data_folder +
+              ", launcher " + settings.launcher + ", grace " +
+              std::to_string(settings.grace.count()) + " s, idle timeout " +
+              std::to_string(settings.idle_timeout.count()) + " s, at most " +
+              std::to_string(settings.max_sessions) + " sessions");
 
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code& error, int) {
@@ -79,6 +86,7 @@ int serve(Settings settings) {
     });
     server.start();
     io.run();
+    log_event("stopped");
     return 0;
 }
 
@@ -98,12 +106,20 @@ int main(int argc, char** argv) {
             std::cout << "zolmath-server (ZOL MATH) " << ZOL_VERSION << "\n";
             return 0;
         }
+        // A class command must reach the running server's database, not make a new one.
+        const bool data_named = !command.settings.data_folder.empty();
         resolve_defaults(command.settings, executable_folder());
         if (!secrets_ready()) {
             std::cerr << "zolmath-server: the cryptography library cannot start\n";
             return 1;
         }
         if (command.kind == Command::Kind::class_command) {
+            if (!data_named && !std::filesystem::exists(command.settings.data_folder)) {
+                std::cerr << "zolmath-server: there is no data folder at "
+                          << command.settings.data_folder
+                          << "; name the running server's with --data DIR\n";
+                return 1;
+            }
             Store store(prepare_data_folder(command.settings.data_folder));
             if (!command.class_arguments.empty() && command.class_arguments[0] == "report")
                 return run_report_command(store, command.settings, command.class_arguments,

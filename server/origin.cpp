@@ -104,4 +104,16 @@ bool host_name_well_formed(std::string_view name) {
     return canonical(name, false).has_value();
 }
 
+std::string referer_origin(std::string_view referer) {
+    const auto scheme_end = referer.find("://");
+    if (scheme_end == std::string_view::npos)
+        return {};
+    const auto scheme = referer.substr(0, scheme_end);
+    if (scheme != "http" && scheme != "https")
+        return {};
+    const auto path = referer.find_first_of("/?#", scheme_end + 3);
+    const auto origin = referer.substr(0, path);
+    return origin.size() == scheme_end + 3 ? std::string() : std::string(origin);
+}
+
 }  // namespace zol::server

@@ -27,6 +27,10 @@ bool host_allowed(std::string_view host, const std::vector<std::string>& names, 
 bool origin_allowed(std::string_view origin, const std::vector<std::string>& names, bool tls,
                     const std::vector<std::string>& extra);
 
+// The origin (scheme://host[:port]) a Referer header's address begins with; empty when the
+// address is not an absolute http or https one.
+std::string referer_origin(std::string_view referer);
+
 // Whether `name` may be configured as a host name: a host with an optional port, no path.
 bool host_name_well_formed(std::string_view name);
 

@@ -1,8 +1,11 @@
 #include "server/server.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -43,6 +46,19 @@ std::string student_home(const std::string& data_folder, std::int64_t account_id
     return (fs::path(data_folder) / students_folder / std::to_string(account_id)).string();
 }
 
+void check_launcher(const std::string& launcher) {
+    const std::string advice = ": install ZOL MATH beside the server or name it with --launcher";
+    if (launcher.empty() || launcher.front() != '/')
+        throw std::runtime_error("the launcher '" + launcher + "' is not an absolute path" +
+                                 advice);
+    if (access(launcher.c_str(), X_OK) != 0)
+        throw std::runtime_error("cannot run the launcher " + launcher + " (" +
+                                 std::strerror(errno) + ")" + advice);
+    std::error_code error;
+    if (!fs::is_regular_file(launcher, error))
+        throw std::runtime_error("the launcher " + launcher + " is not a program" + advice);
+}
+
 std::string ensure_teacher(Store& store) {
     if (store.find_account(std::string(teacher_name)))
         return {};
@@ -54,7 +70,7 @@ std::string ensure_teacher(Store& store) {
 
 Server::Server(boost::asio::io_context& io, Settings settings)
     : io_(io),
-      settings_(std::move(settings)),
+      settings_((check_launcher(settings.launcher), std::move(settings))),
       store_(prepare_data_folder(settings_.data_folder)),
       web_(settings_.web_folder),
       sessions_(io, SessionTimes{settings_.grace, settings_.idle_timeout}, settings_.max_sessions,
@@ -72,6 +88,10 @@ Server::Server(boost::asio::io_context& io, Settings settings)
                 }),
       app_(io, settings_, store_, web_, sessions_),
       listener_(io, settings_, app_, settings_.max_sessions * 2 + spare_connections),
+      // A class command beside the server (a student removed, a password reset) ends the
+      // student's page at once, and a database deleted or replaced is noticed.
+      database_watcher_(io, settings_.data_folder, database_file,
+                        [this] { app_.check_revocations(); }),
       stop_timer_(io) {
     // The names the pages are checked against carry the port really bound.
     settings_.port = port();
@@ -93,7 +113,7 @@ void Server::stop() {
         return;
     stopping_ = true;
     listener_.stop();
-    sessions_.end_all(ended_message);
+    sessions_.end_all(ended_message, "the server is stopping");
     stop_when_empty(stop_polls);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/app.h"
+#include "server/database_watcher.h"
 #include "server/listener.h"
 #include "server/session_registry.h"
 #include "server/settings.h"
@@ -17,7 +18,6 @@ namespace zol::server {
 
 // The database file and the students' folders inside the data folder.
 inline constexpr const char* database_file = "server.sqlite";
-inline constexpr const char* students_folder = "students";
 
 // Makes the data folder (private to this user) and returns the database file's path.
 std::string prepare_data_folder(const std::string& folder);
@@ -27,8 +27,8 @@ std::string student_home(const std::string& data_folder, std::int64_t account_id
 
 class Server {
   public:
-    // Opens the data folder and database, loads the web files and binds the address; throws
-    // std::runtime_error with a message for the user when any of that fails.
+    // Opens the data folder and database, checks the launcher, loads the web files and binds
+    // the address; throws std::runtime_error with a message for the user when any of that fails.
     Server(boost::asio::io_context& io, Settings settings);
     ~Server();
 
@@ -51,9 +51,14 @@ class Server {
     SessionRegistry sessions_;
     App app_;
     Listener listener_;
+    DatabaseWatcher database_watcher_;
     boost::asio::steady_timer stop_timer_;
     bool stopping_ = false;
 };
+
+// Throws std::runtime_error saying what is wrong when `launcher` cannot be run: found at the
+// first sign-in, it would fail every student.
+void check_launcher(const std::string& launcher);
 
 // Makes the teacher's account with a one-time password when there is none; the password is
 // returned, else empty.

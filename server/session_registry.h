@@ -30,10 +30,16 @@ class SessionRegistry {
     // Shows the account's session in `viewer`, starting the suite when none runs. `full` when
     // the server already holds its most sessions; `ending` while the account's last session is
     // still being hung up; `failed` when the suite cannot start (the reason is logged).
-    Attached attach(std::int64_t account_id, const std::shared_ptr<Viewer>& viewer);
-    // Ends the account's session (the programs save their run), if it has one.
-    void end(std::int64_t account_id, std::string_view reason);
-    void end_all(std::string_view reason);
+    Attached attach(std::int64_t account_id, const std::shared_ptr<Viewer>& viewer,
+                    const std::string& page_token);
+    // Ends the account's session (the programs save their run), if it has one; `cause` says
+    // why, for the log.
+    void end(std::int64_t account_id, std::string_view reason, std::string_view cause);
+    void end_all(std::string_view reason, std::string_view cause);
+    // Given every live sign-in (token hash to account), ends what a lost sign-in left open: a
+    // session whose page's sign-in is gone ends (the student removed, the password reset),
+    // unless the account has signed in again since, when only the old page is closed.
+    void end_revoked(const std::map<std::string, std::int64_t>& live_tokens);
 
     std::shared_ptr<StudentSession> find(std::int64_t account_id) const;
     std::size_t size() const { return sessions_.size(); }

@@ -1,9 +1,13 @@
 #include "server/store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <utility>
+
+#include "server/http_text.h"
 
 namespace zol::server {
 namespace {
@@ -123,7 +127,7 @@ std::string name_problem(const std::string& name) {
     return {};
 }
 
-Store::Store(const std::string& path) {
+Store::Store(const std::string& path) : path_(path) {
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -139,6 +143,31 @@ Store::Store(const std::string& path) {
         sqlite3_close(db_);
         throw StoreError("cannot set up the database " + path + ": " + message);
     }
+    struct stat file {};
+    if (stat(path.c_str(), &file) == 0) {
+        device_ = file.st_dev;
+        inode_ = file.st_ino;
+    }
+}
+
+void Store::check_file() const {
+    struct stat file {};
+    if (stat(path_.c_str(), &file) != 0)
+        throw StoreError("the database " + path_ + " has been deleted");
+    if (file.st_dev != device_ || file.st_ino != inode_)
+        throw StoreError("the database " + path_ + " has been replaced by another file");
+}
+
+std::int64_t Store::lowest_free_id() const {
+    std::int64_t lowest = 1;
+    std::error_code error;
+    const auto folder = std::filesystem::path(path_).parent_path() / students_folder;
+    for (auto entry = std::filesystem::directory_iterator(folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (const auto id = parse_account_id(entry->path().filename().string()))
+            lowest = std::max(lowest, *id + 1);
+    }
+    return lowest;
 }
 
 Store::~Store() {
@@ -147,15 +176,33 @@ Store::~Store() {
 
 std::optional<std::int64_t> Store::add_account(const std::string& name,
                                                const std::string& password_hash, bool must_change) {
-    Statement insert(db_,
-                     "INSERT INTO accounts (name, password_hash, must_change) VALUES (?, ?, ?)");
-    insert.bind(1, name).bind(2, password_hash).bind(3, std::int64_t{must_change ? 1 : 0});
-    const int result = insert.step_result();
-    if (result == SQLITE_CONSTRAINT)
-        return std::nullopt;
-    if (result != SQLITE_DONE)
-        throw StoreError(std::string("cannot add the account: ") + sqlite3_errmsg(db_));
-    return sqlite3_last_insert_rowid(db_);
+    Statement begin(db_, "BEGIN IMMEDIATE");
+    begin.step();
+    try {
+        // AUTOINCREMENT numbers past the sequence: lift it over the folders that exist.
+        const std::int64_t floor = lowest_free_id() - 1;
+        Statement seed(db_,
+                       "INSERT INTO sqlite_sequence (name, seq) SELECT 'accounts', 0 "
+                       "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'accounts')");
+        seed.step();
+        Statement lift(db_, "UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'accounts'");
+        lift.bind(1, floor).step();
+        Statement insert(
+            db_, "INSERT INTO accounts (name, password_hash, must_change) VALUES (?, ?, ?)");
+        insert.bind(1, name).bind(2, password_hash).bind(3, std::int64_t{must_change ? 1 : 0});
+        const int result = insert.step_result();
+        std::optional<std::int64_t> id;
+        if (result == SQLITE_DONE)
+            id = sqlite3_last_insert_rowid(db_);
+        else if (result != SQLITE_CONSTRAINT)
+            throw StoreError(std::string("cannot add the account: ") + sqlite3_errmsg(db_));
+        Statement commit(db_, "COMMIT");
+        commit.step();
+        return id;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 std::optional<Account> Store::find_account(const std::string& name) {
@@ -205,6 +252,15 @@ std::optional<std::int64_t> Store::token_account(const std::string& hash, std::i
     if (!query.step())
         return std::nullopt;
     return query.integer(0);
+}
+
+std::map<std::string, std::int64_t> Store::live_tokens(std::int64_t now) {
+    Statement query(db_, "SELECT hash, account_id FROM tokens WHERE expires > ?");
+    query.bind(1, now);
+    std::map<std::string, std::int64_t> live;
+    while (query.step())
+        live.emplace(query.text(0), query.integer(1));
+    return live;
 }
 
 void Store::remove_token(const std::string& hash) {

@@ -2,7 +2,10 @@
 // the data folder. Every query binds its values; no outside text becomes SQL.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +14,9 @@
 struct sqlite3;
 
 namespace zol::server {
+
+// The students' folders, beside the database in the data folder.
+inline constexpr const char* students_folder = "students";
 
 // The one account that signs in to the teacher's pages.
 inline constexpr std::string_view teacher_name = "teacher";
@@ -63,11 +69,16 @@ class Store {
   public:
     // Opens (and makes) the database file; throws StoreError when it cannot.
     explicit Store(const std::string& path);
+    // Throws StoreError when the database file was deleted or replaced since it was opened:
+    // writing on would only reach a file no one will read again.
+    void check_file() const;
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Adds an account; nullopt when the name is taken (names compare without case).
+    // Adds an account; nullopt when the name is taken (names compare without case). Its id is
+    // past every id given before and past every student's folder beside the database, so a
+    // new student never inherits a folder, even after the database was lost.
     std::optional<std::int64_t> add_account(const std::string& name,
                                             const std::string& password_hash, bool must_change);
     std::optional<Account> find_account(const std::string& name);
@@ -79,6 +90,8 @@ class Store {
     // Session tokens, stored by their hash, valid until `expires` (seconds since the epoch).
     void add_token(const std::string& hash, std::int64_t account_id, std::int64_t expires);
     std::optional<std::int64_t> token_account(const std::string& hash, std::int64_t now);
+    // Every unexpired token's hash with its account.
+    std::map<std::string, std::int64_t> live_tokens(std::int64_t now);
     void remove_token(const std::string& hash);
     void remove_tokens_of(std::int64_t account_id);
     void remove_expired_tokens(std::int64_t now);
@@ -99,6 +112,11 @@ class Store {
     std::optional<ChangeToken> spend_change_token(const std::string& hash, std::int64_t now);
 
   private:
+    std::int64_t lowest_free_id() const;
+
+    std::string path_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     sqlite3* db_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "server/student_session.h"
 
 #include "server/control_message.h"
+#include "server/event_log.h"
 #include "server/output_queue.h"
 
 namespace zol::server {
@@ -30,16 +31,30 @@ void StudentSession::start(const LaunchPlan& plan) {
     wait_idle();
 }
 
-void StudentSession::attach(const std::shared_ptr<Viewer>& viewer) {
+void StudentSession::attach(const std::shared_ptr<Viewer>& viewer, std::string page_token) {
     grace_timer_.cancel();
     const bool reattached = shown_;
     shown_ = true;
-    if (auto old = viewer_.lock(); old && old != viewer)
+    if (auto old = viewer_.lock(); old && old != viewer) {
         old->close_with(taken_over_message);
+        log_event("session of account " + std::to_string(account_id_) +
+                  " taken over by a new page");
+    }
     viewer_ = viewer;
+    page_token_ = std::move(page_token);
     // Whatever the page missed while it was away is drawn again in one go.
     if (reattached)
         repaint();
+}
+
+void StudentSession::drop_page(std::string_view reason) {
+    auto viewer = viewer_.lock();
+    if (!viewer || ending_)
+        return;
+    viewer->close_with(reason);
+    log_event("session of account " + std::to_string(account_id_) +
+              " taken over by a sign-in elsewhere");
+    detach(viewer.get());
 }
 
 void StudentSession::detach(const Viewer* viewer) {
@@ -52,7 +67,7 @@ void StudentSession::detach(const Viewer* viewer) {
     grace_timer_.expires_after(times_.grace);
     grace_timer_.async_wait([weak = weak_from_this()](const boost::system::error_code& error) {
         if (auto self = weak.lock(); self && !error && !self->attached())
-            self->end(ended_message);
+            self->end(ended_message, "no page came back within the grace time");
     });
 }
 
@@ -69,13 +84,19 @@ void StudentSession::repaint() {
         process_->repaint();
 }
 
-void StudentSession::end(std::string_view reason) {
+void StudentSession::end(std::string_view reason, std::string_view cause) {
     if (ending_)
         return;
     ending_ = true;
     end_reason_ = std::string(reason);
     grace_timer_.cancel();
     idle_timer_.cancel();
+    log_event("session of account " + std::to_string(account_id_) +
+              " ended: " + std::string(cause));
+    // The page learns at once; the programs save behind it.
+    if (auto viewer = viewer_.lock())
+        viewer->close_with(end_reason_);
+    viewer_.reset();
     if (process_ && process_->running())
         process_->hang_up();
     else
@@ -109,7 +130,7 @@ void StudentSession::wait_idle() {
         if (!self || error)
             return;
         if (std::chrono::steady_clock::now() >= self->last_input_ + self->times_.idle_timeout)
-            self->end(ended_message);
+            self->end(ended_message, "no key for the idle time");
         else
             self->wait_idle();
     });

@@ -28,19 +28,26 @@ class StudentSession : public std::enable_shared_from_this<StudentSession> {
 
     // Starts the suite; throws LaunchError when it cannot start.
     void start(const LaunchPlan& plan);
-    // Shows the session in `viewer`; a page already attached is told it was taken over.
-    void attach(const std::shared_ptr<Viewer>& viewer);
+    // Shows the session in `viewer`, opened with the sign-in whose token hash is `page_token`; a
+    // page already attached is told it was taken over.
+    void attach(const std::shared_ptr<Viewer>& viewer, std::string page_token);
+    // Closes the page with `reason` at once, the suite going on for the next page: the sign-in
+    // that opened it has been replaced by a newer one.
+    void drop_page(std::string_view reason);
     // The page is gone; if it was the attached one the grace time starts.
     void detach(const Viewer* viewer);
     void input(std::string_view bytes);
     void repaint();
-    // Hangs the suite up (the programs save their run); the page is told `reason`.
-    void end(std::string_view reason);
+    // Hangs the suite up (the programs save their run); the page is told `reason` and closed at
+    // once. `cause` says why, for the log.
+    void end(std::string_view reason, std::string_view cause);
 
     std::int64_t account_id() const { return account_id_; }
     bool attached() const { return !viewer_.expired(); }
     bool running() const { return process_ && process_->running(); }
     bool ending() const { return ending_; }
+    // The token hash of the sign-in the last page was opened with.
+    const std::string& page_token() const { return page_token_; }
     // The launcher's process (the programs run under it), or 0.
     pid_t launcher_pid() const { return process_ ? process_->pid() : 0; }
 
@@ -59,6 +66,7 @@ class StudentSession : public std::enable_shared_from_this<StudentSession> {
     boost::asio::steady_timer idle_timer_;
     std::chrono::steady_clock::time_point last_input_;
     std::string end_reason_;
+    std::string page_token_;
     bool ending_ = false;
     // Whether a page has shown the session before: a later one needs the screen repainted.
     bool shown_ = false;

@@ -25,13 +25,14 @@ TeacherReply page(std::string title, std::string body, status code = status::ok)
 }  // namespace
 
 TeacherView::TeacherView(boost::asio::io_context& io, const Settings& settings, Store& store,
-                         const WebFiles& web, SessionRegistry& sessions)
+                         const WebFiles& web,
+                         std::function<void(std::function<void()>)> on_database)
     : settings_(settings),
       store_(store),
       parts_(web.teacher_parts()),
-      sessions_(sessions),
       suite_data_(suite_data_folder(settings.launcher)),
-      history_(io, store, settings.data_folder, suite_data_ + "/" + analysis_table_file_name),
+      history_(io, store, settings.data_folder, suite_data_ + "/" + analysis_table_file_name,
+               std::move(on_database)),
       letters_(read_letter_sets(suite_data_)) {}
 
 std::optional<ClassReport> TeacherView::report() {
@@ -42,20 +43,22 @@ std::optional<ClassReport> TeacherView::report() {
     return class_report(store_, settings_.data_folder, *history_.table());
 }
 
-TeacherReply TeacherView::get(const std::string& target) {
+TeacherReply TeacherView::get(const std::string& target,
+                              const std::vector<SessionSnapshot>& snapshots) {
     const auto class_results = report();
     if (!class_results)
         return page("The class", parts_.fill("analysis-table-missing", {{"folder", suite_data_}}),
                     status::service_unavailable);
     if (target == "/teacher" || target == "/teacher/") {
         std::vector<LiveSession> live;
-        for (const std::int64_t id : sessions_.accounts()) {
-            const auto session = sessions_.find(id);
-            const auto account = store_.find_account(id);
-            if (!session || !account)
-                continue;
-            live.push_back({id, account->name, session->attached(),
-                            program_in_front(session->launcher_pid())});
+        for (const SessionSnapshot& session : snapshots) {
+            // A removed student's session is still listed while it saves, so it can be ended.
+            const auto account = store_.find_account(session.account_id);
+            live.push_back({session.account_id,
+                            account
+                                ? account->name
+                                : "account " + std::to_string(session.account_id) + " (removed)",
+                            session.attached, program_in_front(session.launcher)});
         }
         return page("The class",
                     class_page_body(parts_, *class_results, class_questions(*class_results), live,
@@ -88,9 +91,8 @@ TeacherReply TeacherView::post(const std::string& target, const std::string& for
         form && form->count("account") ? parse_account_id(form->at("account")) : std::nullopt;
     if (target != "/teacher/end" || !account)
         return page("Not understood", parts_.fill("not-understood"), status::bad_request);
-    // The programs get the hang-up and save the run, as on a closed terminal.
-    sessions_.end(*account, ended_message);
     TeacherReply reply;
+    reply.end_session = *account;
     reply.status = status::see_other;
     reply.location = "/teacher/";
     return reply;

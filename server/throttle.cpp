@@ -45,6 +45,19 @@ void Throttle::succeeded(const std::string& key) {
     entries_.erase(key);
 }
 
+void Throttle::forgive(const std::string& key) {
+    const auto found = entries_.find(key);
+    if (found != entries_.end() && --found->second.failures <= 0)
+        entries_.erase(found);
+}
+
+int Throttle::failures(const std::string& key, Clock::time_point now) const {
+    const auto found = entries_.find(key);
+    if (found == entries_.end() || now >= found->second.first + window_)
+        return 0;
+    return found->second.failures;
+}
+
 void Throttle::forget_expired(Clock::time_point now) {
     std::erase_if(entries_, [&](const auto& entry) { return now >= entry.second.first + window_; });
 }

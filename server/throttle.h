@@ -21,6 +21,10 @@ class Throttle {
     bool allowed(const std::string& key, Clock::time_point now) const;
     void failed(const std::string& key, Clock::time_point now);
     void succeeded(const std::string& key);
+    // Takes one failure back (an attempt counted before it was tried, then not tried or right).
+    void forgive(const std::string& key);
+    // The failures counted for `key` within the window.
+    int failures(const std::string& key, Clock::time_point now) const;
     // Seconds until `key` may try again; 0 when it may now.
     long wait_seconds(const std::string& key, Clock::time_point now) const;
     std::size_t tracked() const { return entries_.size(); }

@@ -22,6 +22,8 @@ constexpr Entry served_files[] = {
     {"/static/xterm.js", "vendor/xterm.js", "text/javascript; charset=utf-8"},
     {"/static/xterm.css", "vendor/xterm.css", "text/css; charset=utf-8"},
     {"/static/addon-image.js", "vendor/addon-image.js", "text/javascript; charset=utf-8"},
+    // Browsers ask every page's site for its icon: the suite's own, drawn small.
+    {"/favicon.ico", "favicon.svg", "image/svg+xml"},
 };
 
 constexpr const char* page_files[] = {"signin.html", "password.html", "terminal.html",

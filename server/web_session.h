@@ -11,6 +11,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,29 +26,67 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
 // Limits on what a browser may send: a request's headers and form, one WebSocket message
-// (keys and pasted text), and how long a request may take to arrive.
+// (keys and pasted text), how long a request's headers (or a TLS handshake) may take to arrive,
+// so a half-sent request holds its place only briefly, and the whole request and its answer.
 constexpr std::uint32_t max_header_bytes = 8 * 1024;
 constexpr std::uint64_t max_body_bytes = 8 * 1024;
 constexpr std::size_t max_input_message = 64 * 1024;
+constexpr auto header_timeout = std::chrono::seconds(5);
 constexpr auto request_timeout = std::chrono::seconds(30);
+// Browsers are told to come back only over TLS for a year.
+constexpr const char* strict_transport = "max-age=31536000";
 // A page that answers no ping for this long is taken as gone.
 constexpr auto websocket_idle_timeout = std::chrono::seconds(60);
 // Control messages waiting to go out; a page that lets more pile up is not reading at all.
 constexpr std::size_t max_pending_controls = 16;
 
-// Held by each connection, so the listener knows how many are open. The count is shared: a
+// The open connections the listener admits by: pages (HTTP) in all and per address, and the
+// signed-in students' WebSockets apart, so no flood of requests takes a student's place.
+struct ConnectionTable {
+    std::size_t pages = 0;
+    std::size_t sockets = 0;
+    std::map<std::string, std::size_t> pages_from;
+};
+
+// Held by each connection, so the listener knows how many are open. The table is shared: a
 // connection's last handler may be let go after the server itself is gone.
 class ConnectionCount {
   public:
-    explicit ConnectionCount(std::shared_ptr<std::size_t> count) : count_(std::move(count)) {
-        ++*count_;
+    ConnectionCount(std::shared_ptr<ConnectionTable> table, std::string address)
+        : table_(std::move(table)), address_(std::move(address)) {
+        ++table_->pages;
+        ++table_->pages_from[address_];
     }
-    ~ConnectionCount() { --*count_; }
+    ~ConnectionCount() {
+        if (socket_) {
+            --table_->sockets;
+            return;
+        }
+        leave_pages();
+    }
     ConnectionCount(const ConnectionCount&) = delete;
     ConnectionCount& operator=(const ConnectionCount&) = delete;
 
+    // The connection is a signed-in student's WebSocket now: it leaves the pages' places.
+    void became_socket() {
+        if (socket_)
+            return;
+        socket_ = true;
+        leave_pages();
+        ++table_->sockets;
+    }
+
   private:
-    std::shared_ptr<std::size_t> count_;
+    void leave_pages() {
+        --table_->pages;
+        const auto found = table_->pages_from.find(address_);
+        if (found != table_->pages_from.end() && --found->second == 0)
+            table_->pages_from.erase(found);
+    }
+
+    std::shared_ptr<ConnectionTable> table_;
+    std::string address_;
+    bool socket_ = false;
 };
 
 using PlainStream = beast::tcp_stream;
@@ -60,9 +99,9 @@ template <class Stream>
 class WebSocketSession : public Viewer,
                          public std::enable_shared_from_this<WebSocketSession<Stream>> {
   public:
-    WebSocketSession(Stream&& stream, App& app, std::int64_t account_id,
+    WebSocketSession(Stream&& stream, App& app, PageGrant grant,
                      std::shared_ptr<ConnectionCount> count)
-        : ws_(std::move(stream)), app_(app), account_id_(account_id), count_(std::move(count)) {}
+        : ws_(std::move(stream)), app_(app), grant_(std::move(grant)), count_(std::move(count)) {}
 
     void run(Request request) {
         beast::get_lowest_layer(ws_).expires_never();
@@ -104,7 +143,8 @@ class WebSocketSession : public Viewer,
   private:
     void accepted() {
         open_ = true;
-        const auto attached = app_.sessions().attach(account_id_, this->shared_from_this());
+        const auto attached =
+            app_.sessions().attach(grant_.account_id, this->shared_from_this(), grant_.token_hash);
         session_ = attached.session;
         switch (attached.outcome) {
             case SessionRegistry::Attach::attached:
@@ -213,7 +253,7 @@ class WebSocketSession : public Viewer,
 
     websocket::stream<Stream> ws_;
     App& app_;
-    std::int64_t account_id_;
+    PageGrant grant_;
     std::shared_ptr<ConnectionCount> count_;
     std::weak_ptr<StudentSession> session_;
     beast::flat_buffer input_;
@@ -233,7 +273,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 
     void run() {
         if constexpr (is_tls<Stream>) {
-            beast::get_lowest_layer(stream_).expires_after(request_timeout);
+            beast::get_lowest_layer(stream_).expires_after(header_timeout);
             stream_.async_handshake(boost::asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code error) {
                                         if (!error)
@@ -249,6 +289,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         parser_.emplace();
         parser_->header_limit(max_header_bytes);
         parser_->body_limit(max_body_bytes);
+        // The headers first, within a few seconds; then the form, within the request's time.
+        beast::get_lowest_layer(stream_).expires_after(header_timeout);
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                if (error || self->parser_->is_done())
+                    return self->on_request(error);
+                self->read_body();
+            });
+    }
+
+    void read_body() {
         beast::get_lowest_layer(stream_).expires_after(request_timeout);
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code error, std::size_t) {
@@ -266,16 +318,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         }
         Request request = parser_->release();
         if (websocket::is_upgrade(request)) {
-            auto checked = app_.check_upgrade(request, peer_);
-            if (auto* account_id = std::get_if<std::int64_t>(&checked)) {
-                std::make_shared<WebSocketSession<Stream>>(std::move(stream_), app_, *account_id,
-                                                           count_)
-                    ->run(std::move(request));
-                return;
-            }
-            Response refusal = std::move(std::get<Response>(checked));
-            refusal.keep_alive(false);
-            return send(std::move(refusal));
+            auto upgrade = std::make_shared<Request>(std::move(request));
+            app_.check_upgrade(*upgrade, peer_,
+                               [self = this->shared_from_this(),
+                                upgrade](std::variant<PageGrant, Response> checked) {
+                                   self->upgrade(std::move(*upgrade), std::move(checked));
+                               });
+            return;
         }
         // The answer may come later (a sign-in is hashed off the loop): the connection waits.
         app_.handle(request, peer_, [self = this->shared_from_this()](Response response) {
@@ -283,7 +332,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         });
     }
 
+    void upgrade(Request request, std::variant<PageGrant, Response> checked) {
+        if (auto* grant = std::get_if<PageGrant>(&checked)) {
+            count_->became_socket();
+            std::make_shared<WebSocketSession<Stream>>(std::move(stream_), app_, std::move(*grant),
+                                                       count_)
+                ->run(std::move(request));
+            return;
+        }
+        Response refusal = std::move(std::get<Response>(checked));
+        refusal.keep_alive(false);
+        send(std::move(refusal));
+    }
+
     void send(Response response) {
+        if constexpr (is_tls<Stream>)
+            response.set(http::field::strict_transport_security, strict_transport);
         response_ = std::make_unique<Response>(std::move(response));
         beast::get_lowest_layer(stream_).expires_after(request_timeout);
         http::async_write(stream_, *response_,

@@ -42,10 +42,17 @@ std::string form_value(const std::string& text) {
 
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
                    const std::string& body, const std::string& cookie, const std::string& origin,
-                   const std::string& host) {
+                   const std::string& host, const std::string& source) {
     boost::asio::io_context io;
     tcp::socket socket(io);
-    socket.connect(loopback(port));
+    if (!source.empty()) {
+        socket.open(tcp::v4());
+        socket.bind({boost::asio::ip::make_address(source), 0});
+    }
+    beast::error_code refused;
+    socket.connect(loopback(port), refused);
+    if (refused)
+        return {};
     http::request<http::string_body> request{http::string_to_verb(method), target, 11};
     request.set(http::field::host, host.empty() ? "127.0.0.1:" + std::to_string(port) : host);
     if (!cookie.empty())
@@ -58,10 +65,14 @@ Reply http_request(unsigned short port, const std::string& method, const std::st
     }
     request.keep_alive(false);
     request.prepare_payload();
-    http::write(socket, request);
+    http::write(socket, request, refused);
+    if (refused)
+        return {};
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(1024 * 1024);
+    // The answer to HEAD has the headers of GET's, its body left out.
+    parser.skip(method == "HEAD");
     beast::error_code error;
     http::read(socket, buffer, parser, error);
     Reply reply;
@@ -72,6 +83,7 @@ Reply http_request(unsigned short port, const std::string& method, const std::st
     reply.body = response.body();
     reply.location = std::string(response[http::field::location]);
     reply.set_cookie = std::string(response[http::field::set_cookie]);
+    reply.content_length = std::string(response[http::field::content_length]);
     if (const auto token = zol::server::find_cookie(reply.set_cookie, "zol_session"))
         reply.token = *token;
     return reply;
@@ -242,11 +254,16 @@ void ServerTest::start(std::chrono::seconds grace) {
 }
 
 void ServerTest::TearDown() {
+    stop();
+}
+
+void ServerTest::stop() {
     if (!server_)
         return;
     boost::asio::post(io_, [this] { server_->stop(); });
     thread_.join();
     server_.reset();
+    io_.restart();
 }
 
 std::string ServerTest::class_command(const std::vector<std::string>& arguments) {

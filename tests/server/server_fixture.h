@@ -28,13 +28,16 @@ struct Reply {
     std::string location;
     std::string set_cookie;  // the whole Set-Cookie header
     std::string token;       // the session cookie's value in it
+    std::string content_length;
 };
 
 // One HTTP request on a connection of its own; `cookie` is the session token, `host` the Host
-// header (empty: 127.0.0.1 and the port).
+// header (empty: 127.0.0.1 and the port), `source` the loopback address it comes from (empty:
+// 127.0.0.1).
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
                    const std::string& body = "", const std::string& cookie = "",
-                   const std::string& origin = "", const std::string& host = "");
+                   const std::string& origin = "", const std::string& host = "",
+                   const std::string& source = "");
 
 // The change token in the page that asks for a new password; empty when there is none.
 std::string change_token_in(const std::string& page);
@@ -91,6 +94,8 @@ class ServerTest : public ::testing::Test {
 
     // Starts the server with these settings over the fixture's own.
     void start(std::chrono::seconds grace = std::chrono::seconds(600));
+    // Stops it as SIGTERM would (the sessions hung up), so a test can start it again.
+    void stop();
     unsigned short port() const { return port_; }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 

@@ -1,6 +1,7 @@
 // Signing in: pages, one-time passwords, wrong passwords and the throttle, the cookie.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,13 +152,17 @@ TEST(ServerCommand, TheFirstTeacherPasswordGoesToAPrivateFileWhenNoTerminalReads
     ScratchFolder folder;
     const std::filesystem::path data = folder.path() / "data";
     const std::string out = (folder.path() / "out.txt").string();
+    // No student signs in here, but the server refuses to start without a launcher to run.
+    const std::string launcher = (folder.path() / "zolmath").string();
+    write_file(launcher, "#!/bin/sh\n");
+    chmod(launcher.c_str(), 0755);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, STDOUT_FILENO);
         execl(ZOL_SERVER, ZOL_SERVER, "--data", data.c_str(), "--listen", "0.0.0.0:0", "--web",
-              ZOL_WEB_DIR, static_cast<char*>(nullptr));
+              ZOL_WEB_DIR, "--launcher", launcher.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     const std::filesystem::path file = data / "teacher-password.txt";
@@ -186,4 +191,40 @@ TEST(ServerCommand, TheFirstTeacherPasswordGoesToAPrivateFileWhenNoTerminalReads
     ASSERT_TRUE(teacher);
     EXPECT_TRUE(teacher->must_change);
     EXPECT_TRUE(zol::server::verify_password(teacher->password_hash, password));
+}
+
+// What the installed command refuses before anything is made: a class command with no data
+// folder to work on, and a server with no launcher to run.
+TEST(ServerCommand, RefusesWhatWouldFailLaterAndSaysWhy) {
+    ScratchFolder folder;
+    const std::string home = (folder.path() / "home").string();
+    std::filesystem::create_directories(home);
+    const std::string data = home + "/.local/share/zolmath-server";
+    struct Case {
+        std::string arguments;
+        std::string said;
+    } cases[] = {
+        {"class list", "there is no data folder at " + data},
+        {"class add Pat", "there is no data folder at " + data},
+        {"--data '" + home +
+             "/d' --listen 127.0.0.1:0 --web " ZOL_WEB_DIR " --launcher /nonexistent/zolmath",
+         "cannot run the launcher /nonexistent/zolmath"},
+        {"--data '" + home + "/d' --listen 127.0.0.1:0 --web " ZOL_WEB_DIR " --launcher '" + home +
+             "'",
+         "the launcher " + home + " is not a program"},
+    };
+    for (const Case& c : cases) {
+        const std::string command =
+            "env -u XDG_DATA_HOME HOME='" + home + "' " ZOL_SERVER " " + c.arguments + " 2>&1";
+        FILE* run = popen(command.c_str(), "r");
+        ASSERT_NE(run, nullptr);
+        std::string said;
+        for (char buffer[256]; std::fgets(buffer, sizeof buffer, run) != nullptr;)
+            said += buffer;
+        const int status = pclose(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.arguments << ": " << status;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.arguments << ": " << said;
+    }
+    // Nothing was made where a class command looked.
+    EXPECT_FALSE(std::filesystem::exists(data));
 }

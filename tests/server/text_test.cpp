@@ -53,8 +53,8 @@ TEST(Cookie, FindsTheNamedCookieOnly) {
 TEST(AccountId, OnlyAPlainPositiveNumber) {
     EXPECT_EQ(parse_account_id("17"), 17);
     EXPECT_EQ(parse_account_id("9223372036854775807"), INT64_MAX);
-    for (const char* other : {"", "0", "-3", "+3", " 3", "3 ", "3/", "3x", "0x10", "1e3",
-                              "9223372036854775808"})
+    for (const char* other :
+         {"", "0", "-3", "+3", " 3", "3 ", "3/", "3x", "0x10", "1e3", "9223372036854775808"})
         EXPECT_EQ(parse_account_id(other), std::nullopt) << other;
 }
 
@@ -135,4 +135,32 @@ TEST(ControlMessage, KnowsRepaintAndPingAndIgnoresTheRest) {
     using namespace std::string_view_literals;
     for (std::string_view other : {""sv, "Ping"sv, "repaint now"sv, "pong"sv, "\0ping"sv})
         EXPECT_EQ(parse_control_message(other), ControlMessage::unknown) << other;
+}
+
+TEST(Text, CountsCharactersAndTrimsSpaces) {
+    EXPECT_EQ(character_count("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"), 4u);  // "éééé"
+    EXPECT_EQ(character_count("pat\xe2\x88\x9a"
+                              "2"),
+              5u);  // "pat√2"
+    EXPECT_EQ(character_count(""), 0u);
+    EXPECT_EQ(trim_spaces("  Pat Lee \t"), "Pat Lee");
+    EXPECT_EQ(trim_spaces("   "), "");
+}
+
+TEST(Origin, ARefererGivesTheOriginOfItsPage) {
+    struct Case {
+        const char* referer;
+        const char* origin;
+    } cases[] = {
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        {"https://maths.school.example/teacher/?sort=1", "https://maths.school.example"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://host#frag", "http://host"},
+        {"ftp://127.0.0.1/", ""},
+        {"/teacher/", ""},
+        {"http:///", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(referer_origin(c.referer), c.origin) << c.referer;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "server/sign_in_guard.h"
+
 using namespace zol::server;
 using namespace std::chrono_literals;
 
@@ -41,4 +43,35 @@ TEST(Throttle, TracksNoMoreKeysThanItsCapacity) {
     // The newest are the ones still held back.
     EXPECT_FALSE(throttle.allowed("address-9", t0 + 10s));
     EXPECT_TRUE(throttle.allowed("address-0", t0 + 10s));
+}
+
+TEST(SignInGuard, HoldsBackOnlyTheGuessingPairAndDelaysTheRest) {
+    SignInGuard guard;
+    const auto t0 = SignInGuard::Clock::now();
+    for (int i = 0; i < failures_per_pair; ++i)
+        EXPECT_EQ(guard.begin("Pat", "10.0.0.3", t0).wait_seconds, 0) << i;
+    EXPECT_EQ(guard.begin("pat", "10.0.0.3", t0 + 1s).wait_seconds, 59);
+    // Elsewhere the name is never refused: its failures only slow the answer down.
+    const auto elsewhere = guard.begin("Pat", "10.0.0.1", t0 + 1s);
+    EXPECT_EQ(elsewhere.wait_seconds, 0);
+    EXPECT_EQ(elsewhere.delay, 0ms);
+    for (int i = 0; i < 10; ++i)
+        guard.begin("Pat", "10.0.0." + std::to_string(10 + i), t0 + 2s);
+    const auto slowed = guard.begin("Pat", "10.0.0.1", t0 + 2s);
+    EXPECT_EQ(slowed.wait_seconds, 0);
+    EXPECT_EQ(slowed.delay, longest_delay);
+    // A right password takes its own count back; a withdrawn attempt too.
+    guard.succeeded("Pat", "10.0.0.1");
+    guard.withdraw("Pat", "10.0.0.1");
+    EXPECT_EQ(guard.begin("Pat", "10.0.0.1", t0 + 3s).wait_seconds, 0);
+}
+
+TEST(SignInGuard, TheDelayDoublesFromItsFirstStepToItsLongest) {
+    struct Case {
+        int failures;
+        std::chrono::milliseconds delay;
+    } cases[] = {{0, 0ms},    {5, 0ms},     {6, 250ms},   {7, 500ms},
+                 {9, 2000ms}, {10, 4000ms}, {11, 4000ms}, {1000, 4000ms}};
+    for (const Case& c : cases)
+        EXPECT_EQ(guess_delay(c.failures, 5), c.delay) << c.failures;
 }
