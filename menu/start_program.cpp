@@ -20,8 +20,9 @@ int start_program(const char* name) {
     }
     const std::string path = "./" + file;
     const char* const argv[] = {file.c_str(), "exec", nullptr};
-    // A program that ended through its fatal error leaves the reason on the screen.
-    return vpc::run_child(path.c_str(), argv, exit_fatal_error);
+    // A program that ended through its fatal error, or refused a folder another session holds,
+    // leaves the reason on the screen.
+    return vpc::run_child(path.c_str(), argv, {exit_fatal_error, exit_folder_in_use});
 }
 
 void report_start_failure(int error) {

@@ -12,13 +12,16 @@ extern char** environ;
 
 namespace vpc {
 
-int run_child(const char* path, const char* const* argv, int hold_status) {
+int run_child(const char* path, const char* const* argv, std::initializer_list<int> hold_statuses) {
     Backend& display = backend();
     show_screen();
     display.suspend();
-    // The same environment, the hold status told to the child in place of any earlier one.
+    // The same environment, the hold statuses told to the child in place of any earlier ones.
     const std::string prefix = std::string(child_hold_variable) + "=";
-    const std::string hold = prefix + std::to_string(hold_status & 0xFF);
+    std::string hold = prefix;
+    for (int status : hold_statuses) {
+        hold += (hold.size() > prefix.size() ? "," : "") + std::to_string(status & 0xFF);
+    }
     std::vector<char*> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         if (std::strncmp(*variable, prefix.c_str(), prefix.size()) != 0) {
@@ -35,7 +38,12 @@ int run_child(const char* path, const char* const* argv, int hold_status) {
         int status = 0;
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == (hold_status & 0xFF)) {
+        // A program dead on a signal said why in its last line (a fault, a kill from outside).
+        bool held = WIFSIGNALED(status);
+        for (int wanted : hold_statuses) {
+            held = held || (WIFEXITED(status) && WEXITSTATUS(status) == (wanted & 0xFF));
+        }
+        if (held) {
             display.hold_child_screen();
         }
     }

@@ -211,7 +211,20 @@ namespace {
 // A child's parent redraws the terminal after it, so only a screen the parent holds is left.
 bool screen_left_behind(int status) {
     const char* hold = std::getenv(child_hold_variable);
-    return hold == nullptr || std::atoi(hold) == (status & 0xFF);
+    if (hold == nullptr) {
+        return true;
+    }
+    for (const char* field = hold;;) {
+        char* end = nullptr;
+        const long held = std::strtol(field, &end, 10);
+        if (end != field && held == (status & 0xFF)) {
+            return true;
+        }
+        if (*end != ',') {
+            return false;
+        }
+        field = end + 1;
+    }
 }
 
 }  // namespace

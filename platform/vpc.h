@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -79,13 +80,14 @@ void set_hangup_handler(HangupHandler handler);
 [[noreturn]] void terminate(int status);
 
 // Runs another program with the terminal handed over (the screen shown first), waits for it to end.
-// Returns 0 when it ran, otherwise the errno of the failed start. When the program ends with exit
-// status hold_status, its last screen stays on the display until a key is pressed, so that its
-// last words are read.
-int run_child(const char* path, const char* const* argv, int hold_status);
+// Returns 0 when it ran, otherwise the errno of the failed start. When the program ends with one
+// of the exit statuses in hold_statuses, or dies on a signal, its last screen stays on the display
+// until a key is pressed, so that its last words are read.
+int run_child(const char* path, const char* const* argv, std::initializer_list<int> hold_statuses);
 
-// Set in a child's environment to the hold status: the parent takes the terminal back when the
-// child ends, so the child paints its last screen on the normal screen only for that status.
+// Set in a child's environment to the hold statuses, separated by commas: the parent takes the
+// terminal back when the child ends, so the child paints its last screen on the normal screen
+// only for those.
 inline constexpr const char* child_hold_variable = "ZOL_HOLD_STATUS";
 
 }  // namespace vpc

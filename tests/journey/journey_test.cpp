@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -207,6 +208,49 @@ TEST_F(Journey, AProgramThatFailsLeavesItsErrorOnTheScreenUntilAKey) {
     terminal().keys("Space");
     ASSERT_NO_FATAL_FAILURE(menu(0, "Pat Lee"));
 }
+
+// A program that dies on a signal or refuses the folder says why in a line of its own before
+// the menu could paint over it: that line, too, stays until a key.
+struct Ending {
+    const char* name;
+    const char* line;
+    const char* how;
+    friend void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+};
+
+class ProgramEnding : public Journey, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ProgramEnding, LeavesItsLastLineUntilAKey) {
+    const Ending& e = GetParam();
+    write_score_file(score_bytes("Pat Lee", 3600, 0, std::string(60, '0')));
+    start();
+    ASSERT_NO_FATAL_FAILURE(title_screen());
+    ASSERT_NO_FATAL_FAILURE(menu(0, "Pat Lee"));
+    // In place of the link the launcher made: a program that ends this way.
+    const std::filesystem::path program = home_ / "zl2_mt";
+    std::filesystem::remove(program);
+    write_file(program.string(),
+               std::string("#!/bin/sh\necho '") + e.line + "' >&2\n" + e.how + "\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    terminal().keys("d");
+    const std::string first_row = std::string(e.line).substr(0, 60);  // a long line wraps
+    ASSERT_NO_FATAL_FAILURE(see_anywhere(first_row));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(terminal().screen().contains(first_row)) << terminal().last().dump();
+    terminal().keys("Space");
+    ASSERT_NO_FATAL_FAILURE(menu(0, "Pat Lee"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ProgramEnding,
+    ::testing::Values(
+        Ending{"DeadOnASignal", "zolmath: the program stopped on an internal fault (SIGSEGV)",
+               "kill -SEGV $$"},
+        Ending{"RefusedTheFolder",
+               "ZOL MATH is already running in this folder; go back to that window, or end it "
+               "there first.",
+               "exit 4"}),
+    [](const ::testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
 
 }  // namespace
 

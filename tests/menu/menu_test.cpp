@@ -363,6 +363,25 @@ TEST_F(Menu, AProgramThatEndedThroughItsFatalErrorReturnsToTheMenuAfterAKey) {
     EXPECT_EQ(offered(), "ADF");
 }
 
+// A program dead on a signal, or one that refused the folder, said why in its last line: the
+// menu holds that screen until a key too.
+TEST_F(Menu, AProgramDeadOnASignalOrRefusedReturnsToTheMenuAfterAKey) {
+    for (const char* end : {"signal", "refused"}) {
+        SCOPED_TRACE(end);
+        install_child("zl2_mt");
+        setenv("MENU_TEST_END", end, 1);
+        start_afresh(0);
+        type_keys({key::space, vpc::ascii_key('d')});
+        pc.pause(100);
+        type_keys({vpc::ascii_key('d')});  // the key that says the words were read
+        run_to_wait();
+        unsetenv("MENU_TEST_END");
+        EXPECT_EQ(pc.holds, 1);
+        EXPECT_EQ(pc.suspends, 1);
+        EXPECT_EQ(offered(), "ABDF");
+    }
+}
+
 // A second menu in the same folder began Tutorial Mode while this one still showed status 0.
 class FolderChangedUnderTheMenu : public vpc::HeadlessBackend {
   public:

@@ -1,8 +1,12 @@
 // A stand-in for the programs the menu starts. It appends one line to "children.log": the name
 // it was started as, its argument count and first argument, and the test's environment mark;
 // then, when the test left a "next_scores.dat", it puts that in place of the score file.
+// MENU_TEST_END makes it end otherwise: "signal" dies on SIGSEGV, "refused" ends with the
+// status of a folder another session holds.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef END_THROUGH_ERROR_EXIT
 #include "platform/headless.h"
@@ -23,6 +27,14 @@ int main(int argc, char** argv) {
         std::fclose(log);
     }
     std::rename("next_scores.dat", "sm_zol.dat");
+    if (const char* end = std::getenv("MENU_TEST_END")) {
+        if (std::strcmp(end, "signal") == 0) {
+            std::signal(SIGSEGV, SIG_DFL);  // past a sanitizer's own handler
+            std::raise(SIGSEGV);
+        }
+        if (std::strcmp(end, "refused") == 0)
+            return 4;
+    }
 #ifdef END_THROUGH_ERROR_EXIT
     vpc::HeadlessBackend pc;
     return run_program(pc, plain_windows, [] { error_exit(ErrorCode::cannot_open, "READ_FILE"); });
