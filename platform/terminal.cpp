@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "platform/file_io.h"
 #include "platform/kitty_encoder.h"
@@ -65,15 +66,42 @@ termios raw_modes(termios modes) {
     return modes;
 }
 
+// Ends the program, before anything was drawn, with one line saying why there is no display.
+[[noreturn]] void refuse_terminal(const std::string& why) {
+    std::fputs(("zolmath: " + why + "\n").c_str(), stderr);
+    std::exit(unusable_terminal_status);
+}
+
+// The terminal the program was started on, or the end of the program with the reason it has none.
+void find_terminal(TerminalDescription& description) {
+    if (!isatty(STDIN_FILENO)) {
+        refuse_terminal("standard input is not a terminal; start ZOL MATH in a terminal window");
+    }
+    if (!isatty(STDOUT_FILENO)) {
+        refuse_terminal("standard output is not a terminal; start ZOL MATH in a terminal window");
+    }
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        refuse_terminal("this terminal cannot be used (is TERM set?)");
+    }
+    switch (load_terminal_description(STDOUT_FILENO, description)) {
+        case TerminalFound::usable:
+            return;
+        case TerminalFound::unknown:
+            refuse_terminal(std::string("terminfo does not know the terminal type TERM=") + term);
+        case TerminalFound::cannot_move_cursor:
+            break;
+    }
+    refuse_terminal(std::string("the terminal type TERM=") + term +
+                    " cannot move the cursor, so it cannot be used");
+}
+
 }  // namespace
 
 TerminalBackend::TerminalBackend() {
     choose_locale();
     TerminalDescription description;
-    if (!isatty(STDOUT_FILENO) || !load_terminal_description(STDOUT_FILENO, description)) {
-        std::fputs("zolmath: this terminal cannot be used (is TERM set?)\n", stderr);
-        std::exit(unusable_terminal_status);
-    }
+    find_terminal(description);
     const char* codeset = nl_langinfo(CODESET);
     utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
     if (!utf8_) {

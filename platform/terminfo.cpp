@@ -52,16 +52,16 @@ struct LoadedEntry {
 
 }  // namespace
 
-bool load_terminal_description(int fd, TerminalDescription& description) {
+TerminalFound load_terminal_description(int fd, TerminalDescription& description) {
     int error = 0;
     if (setupterm(nullptr, fd, &error) != 0) {
-        return false;
+        return TerminalFound::unknown;
     }
     const LoadedEntry entry;
     TerminalStrings& s = description.strings;
     s.cup = capability("cup");
     if (s.cup.empty()) {
-        return false;
+        return TerminalFound::cannot_move_cursor;
     }
     s.hpa = capability("hpa");
     s.vpa = capability("vpa");
@@ -97,7 +97,7 @@ bool load_terminal_description(int fd, TerminalDescription& description) {
     description.colours = s.setaf.empty() || s.setab.empty() ? 0 : tigetnum("colors");
     description.rows = tigetnum("lines");
     description.columns = tigetnum("cols");
-    return true;
+    return TerminalFound::usable;
 }
 
 }  // namespace vpc

@@ -13,8 +13,13 @@ struct TerminalDescription {
     int columns = 0;
 };
 
-// Reads the description of $TERM; false for an unknown terminal or one that cannot address the
-// cursor (a dumb terminal), which the suite cannot draw on.
-bool load_terminal_description(int fd, TerminalDescription& description);
+enum class TerminalFound {
+    usable,
+    unknown,             // terminfo has no description of $TERM
+    cannot_move_cursor,  // a dumb terminal, which the suite cannot draw on
+};
+
+// Reads the description of $TERM.
+TerminalFound load_terminal_description(int fd, TerminalDescription& description);
 
 }  // namespace vpc

@@ -33,11 +33,20 @@ int run_program(vpc::Backend& backend, WindowVariant variant, void (*program_mai
 
 int run_on_terminal(WindowVariant variant, void (*program_main)()) {
     // Before the terminal is taken, so the line stands on the student's screen as it is.
-    if (vpc::lock_folder() == vpc::FolderLock::in_use) {
+    const vpc::FolderLock lock = vpc::lock_folder();
+    if (lock == vpc::FolderLock::in_use) {
         std::fputs(
             "ZOL MATH is already running in this folder; go back to that window, or end it "
             "there first.\n",
             stderr);
+        return exit_folder_in_use;
+    }
+    // Without its lock the folder could be shared by two sessions, so nothing is read or written.
+    if (lock == vpc::FolderLock::not_a_file) {
+        std::fprintf(stderr,
+                     "ZOL MATH cannot lock this folder: %s is not a plain file; remove it, then "
+                     "start again.\n",
+                     vpc::folder_lock_file);
         return exit_folder_in_use;
     }
     static vpc::TerminalBackend terminal;

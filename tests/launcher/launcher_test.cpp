@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -210,6 +214,63 @@ TEST_F(Launcher, AFullDiskWhileCopyingLeavesNoTemporaryFile) {
     EXPECT_EQ(lines_of(listing.string()),
               (std::vector<std::string>{".zolmath.lock", "menu1.hlp", "zolm05.dat"}));
     EXPECT_FALSE(fs::exists(log));  // nothing started
+}
+
+// A folder, a FIFO or a link to a folder where a supplied file or a program's link belongs: the
+// launcher names it and ends, instead of copying into the folder or waiting on the FIFO.
+TEST_F(Launcher, SomethingOtherThanAFileWhereASuppliedOneBelongsIsNamed) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"menu1.hlp", [](const fs::path& p) { fs::create_directory(p); }},
+        {"zolm05.dat", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"menu", [](const fs::path& p) { fs::create_directory(p); }},
+        {"zl2_m", [&](const fs::path& p) { fs::create_directory_symlink(folder.path(), p); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home());
+        fs::create_directories(home());
+        const fs::path in_place = home() / c.name;
+        c.make(in_place);
+        Outcome run = launch(zol_home() + " GIVE_NAME=1 timeout 10");
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, "zolmath: " + in_place.string() + " is not a plain file, so " + c.name +
+                               " cannot be put in its place; remove it, then start again\n")
+            << c.name;
+        EXPECT_FALSE(fs::exists(log)) << c.name;
+        if (fs::is_directory(fs::symlink_status(in_place))) {
+            EXPECT_TRUE(fs::is_empty(in_place)) << c.name;
+        }
+    }
+}
+
+// A folder the student may not write in (here read-only): one line that says so, status 1.
+TEST_F(Launcher, AFolderThatCannotBeWrittenIsSaidAndEndsTheStart) {
+    fs::create_directories(home());
+    const bool namespaces = std::system("unshare -rm true 2>/dev/null") == 0;
+    if (!namespaces && geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere and no mount namespace can make the folder read-only";
+    const fs::path script = folder.path() / "read_only.sh";
+    write_file(script.string(), std::string("home=$1\nshift\n") +
+                                    (namespaces ? "mount --bind \"$home\" \"$home\" && "
+                                                  "mount -o remount,ro,bind \"$home\" || exit 125\n"
+                                                : "chmod 555 \"$home\"\n") +
+                                    "\"$@\"\n");
+    const fs::path err = folder.path() / "read_only.err";
+    const std::string line = std::string(namespaces ? "unshare -rm " : "") + "sh '" +
+                             script.string() + "' '" + home().string() + "' " +
+                             command_line(zol_home() + " GIVE_NAME=1") + " >/dev/null 2>'" +
+                             err.string() + "' </dev/null";
+    const int raw = std::system(line.c_str());
+    fs::permissions(home(), fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(read_whole_file(err.string()),
+              "zolmath: cannot write in the folder " + home().string() + "\n");
+    EXPECT_TRUE(fs::is_empty(home()));
+    EXPECT_FALSE(fs::exists(log));
 }
 
 TEST_F(Launcher, TheManualIsShownWhereItIsInstalled) {

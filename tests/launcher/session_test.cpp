@@ -3,6 +3,7 @@
 // file; the lock goes with the session that held it.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/folder_lock.h"
 #include "tests/launcher/launcher_fixture.h"
@@ -139,6 +142,70 @@ TEST_F(Session, AProgramStartedAloneHoldsTheFolderUntilItEnds) {
     Outcome after = launch(zol_home());
     EXPECT_EQ(after.status, 0) << after.err;
     EXPECT_EQ(lines_of(log.string()).size(), 1u);
+}
+
+// A folder, a FIFO or a link where the lock file belongs: the launcher and a program alike say
+// which file is wrong at once, without waiting on the FIFO, and touch nothing.
+TEST_F(Session, ALockFileThatIsNoPlainFileIsRefusedAtOnce) {
+    const fs::path lock = home() / ".zolmath.lock";
+    const std::string program_line =
+        "ZOL MATH cannot lock this folder: .zolmath.lock is not a "
+        "plain file; remove it, then start again.\n";
+    const std::string launcher_line =
+        "zolmath: " + lock.string() + " is not a plain file; remove it, then start again\n";
+    write_file((folder.path() / "target").string(), "");
+    const std::vector<std::pair<std::string, std::function<void()>>> spoilers = {
+        {"folder", [&] { fs::create_directory(lock); }},
+        {"fifo", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }},
+        {"link", [&] { fs::create_symlink(folder.path() / "target", lock); }},
+        {"dangling link", [&] { fs::create_symlink(folder.path() / "nothing", lock); }},
+    };
+    for (const auto& [what, spoil] : spoilers) {
+        fs::remove_all(lock);
+        spoil();
+        // A launcher or program that waited on the FIFO is ended by the timeout (status 124).
+        const Outcome launcher = launch(zol_home() + " timeout 10");
+        EXPECT_EQ(launcher.status, 1) << what;
+        EXPECT_EQ(launcher.err, launcher_line) << what;
+        for (const char* program : {ZL2_M, MENU}) {
+            const Outcome alone = program_alone(program, "timeout 10");
+            EXPECT_EQ(alone.status, 4) << what << " " << program;
+            EXPECT_EQ(alone.err, program_line) << what << " " << program;
+        }
+        EXPECT_FALSE(fs::exists(log)) << what;
+        EXPECT_EQ(score_file(), score_bytes) << what;
+    }
+}
+
+// The lock file removed while a session runs: the folder itself is locked too, so a second
+// start still finds the session and a new lock file it makes changes nothing.
+TEST_F(Session, ALockFileRemovedDuringASessionStillKeepsASecondOneOut) {
+    const fs::path hold = folder.path() / "hold";
+    write_file(hold.string(), "");
+    auto first = std::async(std::launch::async, [&] {
+        return launch(zol_home() + " MENU_HOLD='" + hold.string() + "'", "", {}, "first");
+    });
+    struct LetGo {
+        fs::path hold;
+        ~LetGo() {
+            std::error_code ignored;
+            fs::remove(hold, ignored);
+        }
+    } let_go{hold};
+    ASSERT_TRUE(eventually([&] { return lines_of(log.string()).size() == 1; }));
+    for (int round = 0; round < 2; ++round) {  // the second round finds the lock file remade
+        fs::remove(home() / ".zolmath.lock");
+        Outcome second = launch(zol_home() + " GIVE_NAME=1", "", {}, "second");
+        EXPECT_EQ(second.status, 4) << round;
+        EXPECT_EQ(second.err, launcher_refusal()) << round;
+        Outcome alone = program_alone(ZL2_M);
+        EXPECT_EQ(alone.status, 4) << round;
+        EXPECT_EQ(alone.err, program_refusal) << round;
+    }
+    EXPECT_EQ(lines_of(log.string()).size(), 1u);
+    EXPECT_EQ(score_file(), score_bytes);
+    fs::remove(hold);
+    EXPECT_EQ(first.get().status, 0);
 }
 
 // The menu started by hand takes the lock itself; the programs it starts run under it.

@@ -246,13 +246,12 @@ TEST_F(Package, InstalledSuiteRunsReadsItsPagesAndLeavesNothingWhenRemoved) {
               (real_root / "usr/share/doc/zolmath/zolmath-manual.pdf").string() + "\n");
 
     // Started without a terminal, the launcher still prepares the student's folder from the
-    // installed tree, and the first program it starts says why it cannot go on: a dumb terminal
-    // cannot show the screens.
+    // installed tree, and the first program it starts says why it cannot go on: there is no
+    // terminal to show the screens on.
     const fs::path home = folder.path() / "home";
     const Ran started =
         run("ZOL_HOME=" + quoted(home) + " TERM=dumb " + quoted(zolmath) + " </dev/null");
-    EXPECT_NE(started.output.find("zolmath: this terminal cannot be used (is TERM set?)"),
-              std::string::npos)
+    EXPECT_NE(started.output.find("zolmath: standard input is not a terminal"), std::string::npos)
         << started.output;
     for (const char* program : programs) {
         EXPECT_EQ(fs::read_symlink(home / program), real_root / "usr/libexec/zolmath" / program);

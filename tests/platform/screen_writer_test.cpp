@@ -25,7 +25,9 @@ namespace {
 vpc::TerminalStrings strings_of(const char* term) {
     setenv("TERM", term, 1);
     vpc::TerminalDescription description;
-    EXPECT_TRUE(vpc::load_terminal_description(STDERR_FILENO, description)) << term;
+    EXPECT_EQ(vpc::load_terminal_description(STDERR_FILENO, description),
+              vpc::TerminalFound::usable)
+        << term;
     return description.strings;
 }
 

@@ -255,16 +255,41 @@ TEST(TerminalBackend, AFatalErrorOverAPictureLeavesItsLines) {
     EXPECT_NE(after.find("status=99"), std::string::npos) << after;
 }
 
-// A terminal the suite cannot draw on, unknown or without cursor addressing, is refused alike.
-TEST(TerminalBackend, TerminalsThatCannotAddressTheCursorAreRefused) {
-    for (const char* term : {"dumb", "no-such-terminal"}) {
-        SCOPED_TRACE(term);
-        Tmux tmux(term);
+// A terminal the suite cannot draw on is refused with one line that says what is wrong: no
+// terminal on standard input or output, no TERM, a TERM terminfo does not know, or one that
+// cannot address the cursor.
+TEST(TerminalBackend, TerminalsItCannotDrawOnAreRefusedSayingWhy) {
+    struct Case {
+        std::string command;
+        std::string said;
+    };
+    const std::string probe = ZOL_TERMINAL_PROBE;
+    for (const Case& c : {
+             Case{"TERM=dumb " + probe,
+                  "zolmath: the terminal type TERM=dumb cannot move the cursor, so it cannot be "
+                  "used"},
+             Case{"TERM=no-such-terminal " + probe,
+                  "zolmath: terminfo does not know the terminal type TERM=no-such-terminal"},
+             Case{"env -u TERM " + probe, "zolmath: this terminal cannot be used (is TERM set?)"},
+             Case{"TERM= " + probe, "zolmath: this terminal cannot be used (is TERM set?)"},
+             Case{"TERM=tmux-256color " + probe + " </dev/null",
+                  "zolmath: standard input is not a terminal; start ZOL MATH in a terminal "
+                  "window"},
+             Case{"TERM=tmux-256color " + probe + " >/dev/null",
+                  "zolmath: standard output is not a terminal; start ZOL MATH in a terminal "
+                  "window"},
+         }) {
+        SCOPED_TRACE(c.command);
+        Tmux tmux(Tmux::Command{c.command + "; echo status=$?; sleep 60"});
         ASSERT_TRUE(tmux.wait_for("status=")) << tmux.screen(false);
-        const std::string after = tmux.screen(false);
-        EXPECT_NE(after.find("zolmath: this terminal cannot be used (is TERM set?)\nstatus=99"),
-                  std::string::npos)
-            << after;
+        const std::string after = tmux.history();
+        // A line the pane wraps is joined again.
+        std::string joined;
+        for (const char ch : after)
+            if (ch != '\n')
+                joined += ch;
+        EXPECT_NE(joined.find(c.said), std::string::npos) << after;
+        EXPECT_NE(after.find("status=99"), std::string::npos) << after;
     }
 }
 
