@@ -22,4 +22,7 @@ for n in $(seq -w 1 60); do
             fail "q$n offers a figure, but no PNG of it was written"
     fi
 done
+# The bank's symbol markup (~8 a root sign, ~1 a degree sign) is shown as the symbol, as the
+# question programs' windows show it; test 1's question 6 carries degrees.
+! grep -l '~' "$out"/questions/*.txt "$out"/solutions/*.txt || fail "a screen shows the bank's ~ markup"
 [ ! -e "$out/figures.txt" ] || fail "the list of figures was left behind"

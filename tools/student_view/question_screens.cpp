@@ -68,6 +68,8 @@ std::string numbered(int question) {
 int write_screens(const fs::path& out) {
     vpc::HeadlessBackend pc;
     vpc::attach(&pc);
+    // The question programs' windows turn the bank's ~ markup into symbols (~8 a root sign).
+    reset_window_library(question_windows);
     BankWalk walk;
     HelpTable help;
     begin_question_program(walk, help, "zol_m.hlp", "");
