@@ -15,9 +15,8 @@ struct AnalysisRun {
     TopicCounts counts;
 };
 
-extern AnalysisRun analysis_run;
-
-// The whole program: start-up, the opening help, the report and its printing; ends on Esc.
+// The whole program: start-up, the opening help, the report and its printing; ends on Esc. The
+// run is its own, passed down to each routine.
 void analysis_main();
 
 }  // namespace zol::analysis

@@ -5,18 +5,17 @@
 
 namespace zol::analysis {
 
-void read_analysis_table() {
-    stop_on_file_error(
-        read_analysis_table_file(analysis_table_file_name, analysis_run.analysis_table),
-        "READ_SCORES");
+void read_analysis_table(AnalysisRun& run) {
+    stop_on_file_error(read_analysis_table_file(analysis_table_file_name, run.analysis_table),
+                       "READ_SCORES");
 }
 
-void clear_counts() {
-    analysis_run.counts = TopicCounts{};
+void clear_counts(AnalysisRun& run) {
+    run.counts = TopicCounts{};
 }
 
-void count_answers() {
-    analysis_run.counts = report::count_answers(analysis_run.scores.answers, analysis_run.analysis_table);
+void count_answers(AnalysisRun& run) {
+    run.counts = report::count_answers(run.scores.answers, run.analysis_table);
 }
 
 }  // namespace zol::analysis

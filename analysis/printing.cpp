@@ -17,13 +17,13 @@ constexpr std::int64_t printing_notice_ms = 1200;
 
 }  // namespace
 
-void print_report() {
+void print_report(const AnalysisRun& run) {
     show_window(printer_window);
     window_xy(printer_window, 1, 7);
     window_puts(printer_window, "P R I N T I N G", attr::light_green);
     const std::int64_t shown_at = vpc::clock_milliseconds();
     if (check_printer() == 0) {
-        if (!vpc::printer_write(report_bytes())) {
+        if (!vpc::printer_write(report_bytes(run))) {
             // A full disk, a device gone or a spooler that refused the job: nothing was printed.
             printer_not_selected();
         } else {

@@ -30,8 +30,7 @@ std::string two_digits(int n) {
 
 }  // namespace
 
-void show_summary() {
-    const AnalysisRun& run = analysis_run;
+void show_summary(const AnalysisRun& run) {
     write_at(0, 1, "STUDENT: ", attr::normal);
     window_xy(frame_window, 0, 11);
     window_puts_text(frame_window, run.scores.student_name, attr::cyan);
@@ -46,8 +45,7 @@ void show_summary() {
              attr::cyan);
 }
 
-int show_report() {
-    const AnalysisRun& run = analysis_run;
+int show_report(const AnalysisRun& run) {
     write_at(7, 0, screen_topic_heading, attr::normal);
     for (int g = 1; g <= group_count; ++g) {
         write_at(

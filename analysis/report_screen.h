@@ -3,11 +3,13 @@
 
 namespace zol::analysis {
 
+struct AnalysisRun;
+
 // Written once, after the counting.
-void show_summary();
+void show_summary(const AnalysisRun& run);
 
 // Draws both tables and the key line, then reads keys: Esc ends the program with -99, F9
 // returns 99; other keys are ignored.
-int show_report();
+int show_report(const AnalysisRun& run);
 
 }  // namespace zol::analysis

@@ -54,8 +54,7 @@ std::string count_line(const char* text, int count) {
 
 }  // namespace
 
-std::string report_bytes() {
-    const AnalysisRun& run = analysis_run;
+std::string report_bytes(const AnalysisRun& run) {
     std::string report = "      ZOL MATH - [Score & Analysis]\n\n";
     // The name keeps its own line end when it has one, so a name that filled its buffer is
     // followed by one empty line instead of two.

@@ -17,7 +17,9 @@ extern const char* const printer_item_heading;
 std::string screen_row(const char* label, int questions, int correct);
 std::string printer_row(const char* label, int questions, int correct);
 
-// The printed report from the counts in analysis_run: line feeds only, no control codes.
-std::string report_bytes();
+struct AnalysisRun;
+
+// The printed report from the run's counts: line feeds only, no control codes.
+std::string report_bytes(const AnalysisRun& run);
 
 }  // namespace zol::analysis

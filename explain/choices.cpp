@@ -22,8 +22,7 @@ int letter_index(int code, int offset) {
 
 }  // namespace
 
-void show_choices(int correct_answer, int answer_code) {
-    const RecordHeader& h = explain_run.header;
+void show_choices(const RecordHeader& h, int correct_answer, int answer_code) {
     const int offset = letter_set_offset(h.letter_set);
     clear_window(my_choice_window);
     clear_window(correct_choice_window);

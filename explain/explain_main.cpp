@@ -8,8 +8,6 @@
 
 namespace zol::explain {
 
-ExplainRun explain_run;
-
 namespace {
 
 const char* const frame_title = " ZOL MATH - [Explanation Mode] ";
@@ -25,10 +23,8 @@ void make_windows() {
     make_window(search_window, "", 1, 1, 23, 77, 0);
 }
 
-void start_up() {
-    ExplainRun& run = explain_run;
+void start_up(ExplainRun& run) {
     run.graphs_unavailable = !begin_question_program(run.walk, run.help, "zol_mx.hlp", frame_title);
-    run.help_lines.reset(run.help.lines);
     run.walk_direction = move_forward;
     make_windows();
     show_window(frame_window);
@@ -46,18 +42,17 @@ void start_up() {
 
 void explain_main() {
     // Each run starts from nothing, also when tests run the program several times in one process.
-    explain_run = ExplainRun{};
-    ExplainRun& run = explain_run;
-    start_up();
+    ExplainRun run;
+    start_up(run);
     for (;;) {
         run.search_correct = 0;
         run.search_incorrect = 0;
-        if (window_library.windows[9].active != 0) {
+        if (window_library.windows[search_window].active != 0) {
             close_window(search_window, 0);
         }
-        select_mode();
+        select_mode(run);
         walk_to(run.walk, select_start(), 0);
-        walk();
+        walk(run);
     }
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "formats/help_file.h"
 #include "formats/score_file.h"
@@ -48,7 +47,6 @@ struct ExplainRun {
     bool graphs_unavailable = false;
 
     BankWalk walk;
-    std::unique_ptr<HelpLine[]> help_lines;
     HelpTable help;
 
     // The question on the screen.
@@ -56,30 +54,28 @@ struct ExplainRun {
     bool solution_shown = false;
 };
 
-extern ExplainRun explain_run;
-
-// The program's entry; never returns.
+// The program's entry; never returns. The run is its own, passed down to each routine.
 void explain_main();
 
 // The option selection (window 7): sets review_mode, then gives the bank file 1-4 to start
 // in. Esc ends the program.
-void select_mode();
+void select_mode(ExplainRun& run);
 int select_start();
 
 // Shows notice k in window 3; returns 27 for Esc, 32 for Space.
 int status_box(int k);
 
 // The walk from the loaded file's first record until an Esc or a search that finds nothing.
-void walk();
+void walk(ExplainRun& run);
 
 // Examines the record the walk stands on, shows it if it fits the review mode, and returns the
 // outcome.
-int explain_question();
+int explain_question(ExplainRun& run);
 
 // The first steps of explain_question: 0 when the question is to be shown, else the outcome.
-int filter_and_search(const RecordHeader& header);
+int filter_and_search(ExplainRun& run, const RecordHeader& header);
 
-void show_choices(int correct_answer, int answer_code);
-int question_keys(int graph_number);
+void show_choices(const RecordHeader& header, int correct_answer, int answer_code);
+int question_keys(ExplainRun& run, int graph_number);
 
 }  // namespace zol::explain

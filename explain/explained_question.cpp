@@ -1,7 +1,6 @@
-#include "shared/question_screen.h"
-
 #include "explain/explain_run.h"
 #include "shared/answers.h"
+#include "shared/question_screen.h"
 #include "shared/text_windows.h"
 #include "support/attributes.h"
 #include "support/windows.h"
@@ -20,15 +19,13 @@ void write_at(int window, int row, int col, const char* text, int attribute) {
 }
 
 // Beside the student's name on the header's second row: which answers are reviewed.
-void write_review_mode() {
-    const ExplainRun& run = explain_run;
+void write_review_mode(ExplainRun& run) {
     write_at(0, 1, 48, "MODE: ", attr::normal);
     write_at(0, 1, 55, mode_blank, attr::cyan);
     write_at(0, 1, 55, mode_names[run.review_mode], attr::cyan);
 }
 
-void toggle_solution(int first_line, int lines, int colour) {
-    ExplainRun& run = explain_run;
+void toggle_solution(ExplainRun& run, int first_line, int lines, int colour) {
     if (!run.solution_shown) {
         const TextWindowBox box = explanation_solution_box(lines);
         make_window(solution_window, " SOLUTION ", box.top, box.left, box.bottom, box.right, 1);
@@ -45,31 +42,30 @@ void toggle_solution(int first_line, int lines, int colour) {
 
 }  // namespace
 
-int explain_question() {
-    ExplainRun& run = explain_run;
+int explain_question(ExplainRun& run) {
     run.header = current_header(run.walk);
     const RecordHeader& h = run.header;
     const int t = h.text_lines;
     const int n = h.solution_lines;
 
-    const int outcome = filter_and_search(h);
+    const int outcome = filter_and_search(run, h);
     if (outcome != 0) {
         return outcome;
     }
 
     draw_question_screen(run.walk, h, run.scores.student_name, run.graphs_unavailable);
-    write_review_mode();
+    write_review_mode(run);
     window_xy(frame_window, 23, 76);
     const int solution_first = run.walk.record_line + t + 1;
     const int answer = stored_answer(run.scores, h.question_number);
-    show_choices(h.correct_answer, answer);
+    show_choices(h, h.correct_answer, answer);
     const int colour = answer == h.correct_answer ? attr::light_green : attr::light_red;
 
     run.solution_shown = false;
-    int result = question_keys(h.graph_number);
+    int result = question_keys(run, h.graph_number);
     while (result == key_solution) {
-        toggle_solution(solution_first, n, colour);
-        result = question_keys(h.graph_number);
+        toggle_solution(run, solution_first, n, colour);
+        result = question_keys(run, h.graph_number);
     }
     if (run.solution_shown) {
         close_window(solution_window, 1);

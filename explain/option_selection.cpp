@@ -21,8 +21,7 @@ bool is_escape(int key) {
 
 }  // namespace
 
-void select_mode() {
-    ExplainRun& run = explain_run;
+void select_mode(ExplainRun& run) {
     show_window(option_window);
     write_at(1, "   <F1> to Examine ALL Answers      ", attr::normal);
     write_at(4, "   <F3> to Examine CORRECT Answers  ", attr::normal);

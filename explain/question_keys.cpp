@@ -7,8 +7,7 @@
 
 namespace zol::explain {
 
-int question_keys(int graph_number) {
-    ExplainRun& run = explain_run;
+int question_keys(ExplainRun& run, int graph_number) {
     for (;;) {
         const int key = wait_for_key(0, "\x1b ", {key::f1, key::f3, key::f5, key::f9});
         const int c = key & 0xFF;

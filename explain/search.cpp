@@ -5,8 +5,7 @@
 
 namespace zol::explain {
 
-int filter_and_search(const RecordHeader& header) {
-    ExplainRun& run = explain_run;
+int filter_and_search(ExplainRun& run, const RecordHeader& header) {
     const int q = header.question_number;
     const int k = header.correct_answer;
     const int s = stored_answer(run.scores, q);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "formats/file_result.h"
@@ -20,10 +21,12 @@ constexpr int help_slots = 50;
 constexpr int long_help_slots = 75;
 constexpr int help_page_limit = 9;  // pages the index line can name
 
+// The table owns its lines: a program's run keeps it as long as it runs, and a new run (tests run
+// a program several times in one process) starts with a table of its own.
 struct HelpTable {
     const char* file_name = "";
     int slots = 0;
-    HelpLine* lines = nullptr;
+    std::unique_ptr<HelpLine[]> lines;
 };
 
 // Loads the help file into table.lines (at most slots - 1 lines); the rest of a longer file is

@@ -1,6 +1,7 @@
 #include "intro/intro_run.h"
 #include "platform/vpc.h"
 #include "shared/help_pages.h"
+#include "shared/program_start.h"
 #include "support/exit_status.h"
 #include "support/key_wait.h"
 #include "support/screen.h"
@@ -8,9 +9,9 @@
 
 namespace zol::intro {
 
-IntroRun intro_run;
-
 namespace {
+
+constexpr ProgramFace face = {" ZOL MATH - [Introduction] ", "intro.hlp", long_help_slots, false};
 
 // The last page is the only one that ends by itself: after it the space bar ends the tour too.
 void end_tour() {
@@ -23,28 +24,24 @@ void end_tour() {
 }  // namespace
 
 void intro_main() {
-    // Each run starts from nothing; the help table of an earlier run in this process goes back.
-    delete[] intro_run.help.lines;
-    intro_run = IntroRun{};
-    start_screen(false);
-    intro_run.help = make_help_table("intro.hlp", 75);
-    help_file(intro_run.help);
-    intro_run.page_count = count_tour_pages(intro_run.help);
+    // Each run starts from nothing, also when tests run the program several times in a process.
+    IntroRun run;
+    run.help = begin_program(face).help;
+    help_file(run.help);
+    run.page_count = count_tour_pages(run.help);
 
-    clear_screen();
-    vpc::bios_set_cursor(0, 0);
-    make_window(frame_window, " ZOL MATH - [Introduction] ", 0, 0, 24, 78, 1);
+    open_frame(face.frame_title);
     // Eleven rows of up to 71 characters, the size of the tour's pages, in the middle.
-    make_window(tour_window, intro_run.page_title, 6, 4, 18, 76, 1);
+    make_window(tour_window, run.page_title, 6, 4, 18, 76, 1);
     show_window(frame_window);
     clear_window(frame_window);
 
-    for (intro_run.page = 0; intro_run.page < intro_run.page_count;) {
-        show_tour_page(intro_run.page);
+    for (run.page = 0; run.page < run.page_count;) {
+        show_tour_page(run, run.page);
         if ((wait_for_key(0, "\x1b ") & 0xFF) == ch::escape) {
             end_tour();
         }
-        ++intro_run.page;
+        ++run.page;
     }
     end_tour();
 }

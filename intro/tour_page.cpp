@@ -14,13 +14,12 @@ int count_tour_pages(const HelpTable& table) {
     return pages;
 }
 
-void show_tour_page(int p) {
-    std::snprintf(intro_run.page_title, sizeof intro_run.page_title, " Page %d of %d ", p + 1,
-                  intro_run.page_count);
+void show_tour_page(IntroRun& run, int p) {
+    std::snprintf(run.page_title, sizeof run.page_title, " Page %d of %d ", p + 1, run.page_count);
     show_window(tour_window);  // draws the title again over the border
     clear_window(tour_window);
     window_xy(tour_window, 0, 0);
-    write_help_page(intro_run.help, tour_window, p);
+    write_help_page(run.help, tour_window, p);
 }
 
 }  // namespace zol::intro

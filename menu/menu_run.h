@@ -30,14 +30,12 @@ struct OptionSet {
 
 struct MenuRun {
     HelpTable help;
-    char title[32];  // the frame's, naming the form the folder holds
+    char title[32] = {};  // the frame's, naming the form the folder holds
     ScoreRecord scores;
-    bool show_logo;
+    bool show_logo = false;
 };
 
-extern MenuRun menu_run;
-
-// The whole program.
+// The whole program; the run is its own.
 void menu_main();
 
 // The logo picture "zollogo.pic", shown for about five seconds.

@@ -1,5 +1,6 @@
 #include "menu/menu_run.h"
 #include "platform/vpc.h"
+#include "shared/program_start.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"
 #include "support/key_wait.h"
@@ -41,9 +42,7 @@ void wait_for_start(int row) {
 }
 
 void title_screen() {
-    clear_screen();
-    vpc::bios_set_cursor(0, 0);
-    make_window(frame_window, "", 0, 0, 24, 78, 0);
+    open_frame("", false);
     show_window(frame_window);
     clear_window(frame_window);
     for (const TitleLine& line : title_lines) {

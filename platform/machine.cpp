@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/graphics_text.h"
 #include "platform/teletype.h"
@@ -36,7 +37,7 @@ bool wait_for_input(int timeout_ms) {
     the_backend->present(the_machine);
     if (!the_backend->wait_input(the_machine, timeout_ms)) {
         if (hangup_handler != nullptr) {
-            HangupHandler handler = hangup_handler;
+            const HangupHandler handler = std::move(hangup_handler);
             hangup_handler =
                 nullptr;  // a second hang-up during the handler's own waits ends at once
             handler();
@@ -196,10 +197,12 @@ bool printer_write(std::string_view bytes) {
 }
 
 void set_hangup_handler(HangupHandler handler) {
-    hangup_handler = handler;
+    hangup_handler = std::move(handler);
 }
 
 void terminate(int status) {
+    // The handler may hold the program's run, which does not outlive the program.
+    hangup_handler = nullptr;
     the_backend->exit_program(the_machine, status);
     std::abort();  // a backend's exit never comes back
 }

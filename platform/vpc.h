@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -72,8 +73,9 @@ std::uint8_t printer_status();
 bool printer_write(std::string_view bytes);
 
 // A hang-up or terminate request from outside reaches the program through this hook, called from
-// the key waits; without one the program ends with the normal exit status.
-using HangupHandler = void (*)();
+// the key waits; without one the program ends with the normal exit status. The handler may hold
+// what it needs (the program's run) itself.
+using HangupHandler = std::function<void()>;
 void set_hangup_handler(HangupHandler handler);
 
 // Ends the program: the screen is shown one last time and the terminal given back.

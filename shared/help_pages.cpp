@@ -27,11 +27,11 @@ HelpTable make_help_table(const char* file_name, int slots) {
     HelpTable table;
     table.file_name = file_name;
     table.slots = slots;
-    table.lines = new (std::nothrow) HelpLine[static_cast<unsigned>(slots)];
+    table.lines.reset(new (std::nothrow) HelpLine[static_cast<unsigned>(slots)]);
     if (table.lines == nullptr) {
         error_exit(ErrorCode::out_of_memory, "MAIN");
     }
-    std::memset(table.lines, 0, sizeof(HelpLine) * static_cast<unsigned>(slots));
+    std::memset(table.lines.get(), 0, sizeof(HelpLine) * static_cast<unsigned>(slots));
     return table;
 }
 

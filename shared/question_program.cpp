@@ -1,24 +1,23 @@
 #include "shared/question_program.h"
 
+#include <utility>
+
 #include "formats/help_file.h"
-#include "platform/vpc.h"
 #include "shared/figure.h"
-#include "support/screen.h"
+#include "shared/program_start.h"
 #include "support/windows.h"
 
 namespace zol::inline shared {
 
 bool begin_question_program(BankWalk& walk, HelpTable& help, const char* help_file_name,
                             const char* frame_title) {
-    const bool graphs = start_screen(true);
+    ProgramStart start = begin_program({frame_title, help_file_name, help_slots, true});
     start_walk(walk);
-    help = make_help_table(help_file_name, help_slots);
-    clear_screen();
-    vpc::bios_set_cursor(0, 0);
-    make_window(frame_window, frame_title, 0, 0, 24, 78, 1);
+    help = std::move(start.help);
+    open_frame(frame_title);
     make_window(help_window, "", 1, 4, 23, 77, 1);
     make_graph_save_window();
-    return graphs;
+    return start.graphics;
 }
 
 }  // namespace zol::inline shared

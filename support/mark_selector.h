@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 
@@ -16,11 +17,11 @@ struct MarkPlace {
 struct MarkSelector {
     int window;
     std::span<const MarkPlace> places;
-    const char* letters;             // the letter of each place, lower case; either case picks it
-    std::uint16_t previous_key;      // key::left or key::up
-    std::uint16_t next_key;          // key::right or key::down
-    bool escape_ends = true;         // otherwise Esc is ignored like any other character
-    void (*before_key)() = nullptr;  // runs before each key is read (the test's clock)
+    const char* letters;         // the letter of each place, lower case; either case picks it
+    std::uint16_t previous_key;  // key::left or key::up
+    std::uint16_t next_key;      // key::right or key::down
+    bool escape_ends = true;     // otherwise Esc is ignored like any other character
+    std::function<void()> before_key = nullptr;  // runs before each key is read (the test's clock)
 };
 
 enum class Pick { chosen, escape, other_key };

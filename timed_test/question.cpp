@@ -38,37 +38,36 @@ int milliseconds_to_next_second() {
     return static_cast<int>(1000 - vpc::clock_milliseconds() % 1000);
 }
 
-void show_clock() {
+void show_clock(const TimedTestRun& run) {
     char clock[16];
-    std::snprintf(clock, sizeof clock, "%2d%s%02d\n", timed_test_run.scores.time_left / 60, ":",
-                  timed_test_run.scores.time_left % 60);
+    std::snprintf(clock, sizeof clock, "%2d%s%02d\n", run.scores.time_left / 60, ":",
+                  run.scores.time_left % 60);
     write_at(1, 48, "TIME:", attr::normal);
     write_at(1, 55, clock, attr::light_red);
 }
 
-[[noreturn]] void end_of_time() {
-    timed_test_run.time_expired = 1;
-    save_test_scores();
+[[noreturn]] void end_of_time(TimedTestRun& run) {
+    run.time_expired = 1;
+    save_test_scores(run);
     // The file holds the run's end now; a hang-up at the banner has nothing more to save.
     vpc::set_hangup_handler(nullptr);
-    show_test_status(status_time_expired, "");
+    show_test_status(run, status_time_expired, "");
     vpc::terminate(exit_normal);
 }
 
 // Waits for a key, redrawing the clock whenever its second changes, and ends the test when the
 // deadline has passed. The clock is looked at once more when the key comes, so the time left is
 // that of the keystroke.
-void wait_for_answer_key() {
+void wait_for_answer_key(TimedTestRun& run) {
     bool key_waiting = false;
     for (;;) {
         const std::int32_t now = vpc::calendar_seconds();
-        if (now > timed_test_run.test_deadline) {
-            end_of_time();
+        if (now > run.test_deadline) {
+            end_of_time(run);
         }
-        timed_test_run.scores.time_left =
-            static_cast<std::int16_t>(timed_test_run.test_deadline - now);
-        if (timed_test_run.timer_shown == 1) {
-            show_clock();
+        run.scores.time_left = static_cast<std::int16_t>(run.test_deadline - now);
+        if (run.timer_shown == 1) {
+            show_clock(run);
         }
         if (key_waiting) {
             return;
@@ -77,22 +76,21 @@ void wait_for_answer_key() {
     }
 }
 
-void show_time_left_status() {
-    std::int32_t left = timed_test_run.test_deadline - vpc::calendar_seconds();
+void show_time_left_status(TimedTestRun& run) {
+    std::int32_t left = run.test_deadline - vpc::calendar_seconds();
     // The second may have turned since the last look at the clock; the next one ends the test.
     if (left < 0) {
         left = 0;
     }
-    timed_test_run.scores.time_left = static_cast<std::int16_t>(left);
+    run.scores.time_left = static_cast<std::int16_t>(left);
     char text[32];
-    std::snprintf(text, sizeof text, "%s %2d%s%02d\n",
-                  "TIME LEFT:", timed_test_run.scores.time_left / 60, ":",
-                  timed_test_run.scores.time_left % 60);
-    show_test_status(status_counts, text);
+    std::snprintf(text, sizeof text, "%s %2d%s%02d\n", "TIME LEFT:", run.scores.time_left / 60, ":",
+                  run.scores.time_left % 60);
+    show_test_status(run, status_counts, text);
 }
 
-void show_graph(int graph_number) {
-    if (graph_number < 1 || graph_number > 19 || timed_test_run.graphs_unavailable) {
+void show_graph(const TimedTestRun& run, int graph_number) {
+    if (graph_number < 1 || graph_number > 19 || run.graphs_unavailable) {
         return;
     }
     // Figure numbers 11 to 19 are announced but have no picture in this program.
@@ -100,40 +98,36 @@ void show_graph(int graph_number) {
     if (file == nullptr) {
         return;
     }
-    load_graph(file, graph_number, timed_test_run.question_number, GraphProgram::test);
+    load_graph(file, graph_number, run.question_number, GraphProgram::test);
 }
 
 }  // namespace
 
-int choose_test_answer(int graph_number, const char* key_set) {
-    const MarkSelector selector{0,
-                                answer_brackets(most_answer_brackets),
-                                key_set,
-                                key::left,
-                                key::right,
-                                true,
-                                wait_for_answer_key};
-    const int stored = stored_answer(timed_test_run.scores, timed_test_run.question_number);
+int choose_test_answer(TimedTestRun& run, int graph_number, const char* key_set) {
+    const MarkSelector selector{
+        0,    answer_brackets(most_answer_brackets), key_set, key::left, key::right,
+        true, [&run] { wait_for_answer_key(run); }};
+    const int stored = stored_answer(run.scores, run.question_number);
     // Only codes 1 to 5 name a choice; skipped, empty and foreign codes all start on SKIP.
     const int position = stored >= 1 && stored <= 5 ? stored : 0;
     return choose_with_mark(selector, position, exit_test, [&](int key) {
         switch (key) {
             case key::f1:
-                show_help_page(timed_test_run.help, 1);
+                show_help_page(run.help, 1);
                 break;
             case key::f3:
                 return previous_question;
             case key::f7:
-                timed_test_run.timer_shown = static_cast<std::int16_t>(-timed_test_run.timer_shown);
-                if (timed_test_run.timer_shown == -1) {
+                run.timer_shown = static_cast<std::int16_t>(-run.timer_shown);
+                if (run.timer_shown == -1) {
                     write_at(1, 48, "                ", attr::normal);
                 }
                 break;
             case key::f8:
-                show_time_left_status();
+                show_time_left_status(run);
                 break;
             case key::f9:
-                show_graph(graph_number);
+                show_graph(run, graph_number);
                 break;
             default:
                 break;
@@ -142,26 +136,25 @@ int choose_test_answer(int graph_number, const char* key_set) {
     });
 }
 
-int ask_test_question() {
-    const RecordHeader header = current_header(timed_test_run.walk);
-    timed_test_run.question_number = static_cast<std::int16_t>(header.question_number);
+int ask_test_question(TimedTestRun& run) {
+    const RecordHeader header = current_header(run.walk);
+    run.question_number = static_cast<std::int16_t>(header.question_number);
     const int letter_set = header.letter_set == 1 ? 1 : 0;
 
     write_at(20, 0, letter_lines[letter_set], attr::normal);
     write_at(21, 0, bracket_line, attr::normal);
     window_puts(frame_window, key_line, attr::normal);
-    draw_question_screen(timed_test_run.walk, header, timed_test_run.scores.student_name,
-                         timed_test_run.graphs_unavailable);
+    draw_question_screen(run.walk, header, run.scores.student_name, run.graphs_unavailable);
 
-    int result = choose_test_answer(header.graph_number, key_sets[letter_set]);
+    int result = choose_test_answer(run, header.graph_number, key_sets[letter_set]);
     if (result == 0) {
         result = answer_skipped;
     }
     if (result > 0) {
         // On disk at once, with the time left at the keystroke, so that a kill loses at most
         // the answer being given.
-        store_answer(timed_test_run.scores, timed_test_run.question_number, result);
-        save_test_scores();
+        store_answer(run.scores, run.question_number, result);
+        save_test_scores(run);
     }
     close_window(question_text_window, 1);
     return result;

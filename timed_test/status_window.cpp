@@ -30,14 +30,14 @@ void write_at(int row, int col, const char* text, int attribute) {
 
 }  // namespace
 
-void show_test_status(int kind, const char* text) {
+void show_test_status(TimedTestRun& run, int kind, const char* text) {
     int viewed = 0;
     int answered = 0;
     int skipped = 0;
     show_window(status_window);
     if (kind == status_counts) {
         write_at(1, 17, text, attr::light_red);
-        for (std::int16_t code : timed_test_run.scores.answers) {
+        for (std::int16_t code : run.scores.answers) {
             if (code == 9) {
                 ++skipped;
             } else if (code >= 1 && code <= 5) {
@@ -57,7 +57,7 @@ void show_test_status(int kind, const char* text) {
     if (kind == status_end_of_questions) {
         write_at(5, 7, "<SPACE BAR> REVIEW TEST :  <ESC> EXIT", attr::normal);
         if ((wait_for_key(0, "\x1b ") & 0xFF) == ch::escape) {
-            save_test_scores();
+            save_test_scores(run);
             vpc::terminate(exit_normal);
         }
     } else {

@@ -31,8 +31,6 @@ struct TimedTestRun {
     std::int16_t question_number = 0;
 };
 
-extern TimedTestRun timed_test_run;
-
 // What ask_test_question returns besides an answer code.
 constexpr int previous_question = -97;
 constexpr int exit_test = -99;
@@ -47,18 +45,21 @@ enum StatusKind {
 };
 
 // The program: start-up, resumption, the walk over the four bank files and the ends of a run.
+// The run is its own, passed down to each routine.
 void timed_test_main();
 
 // One question on screen; returns 1-5 or 9 once the code is stored, -97 (F3) or -99 (Esc).
 // Ends the program itself when the time runs out.
-int ask_test_question();
-int choose_test_answer(int graph_number, const char* key_set);
+int ask_test_question(TimedTestRun& run);
+int choose_test_answer(TimedTestRun& run, int graph_number, const char* key_set);
 
 // Window 6 with the counts (kind 0, `text` the time-left line) or a banner; waits for a key.
 // At the end-of-questions prompt Esc writes the score file and ends the program.
-void show_test_status(int kind, const char* text);
+void show_test_status(TimedTestRun& run, int kind, const char* text);
 
 // Writes the score file as the run stands: the answers and the time left.
-void save_test_scores();
+void save_test_scores(TimedTestRun& run);
+// From the first question on, a hang-up saves the run as Esc does, with the time really left.
+void save_test_on_hangup(TimedTestRun& run);
 
 }  // namespace zol::timed_test

@@ -1,3 +1,5 @@
+#include "tutorial/answer_entry.h"
+
 #include "formats/graph_records.h"
 #include "formats/help_file.h"
 #include "shared/answers.h"
@@ -10,8 +12,8 @@
 #include "support/mark_selector.h"
 #include "support/screen.h"
 #include "support/windows.h"
+#include "tutorial/solution_window.h"
 #include "tutorial/topic_summary.h"
-#include "tutorial/tutorial_question.h"
 #include "tutorial/tutorial_run.h"
 
 namespace zol::tutorial {
@@ -38,9 +40,9 @@ void blank_answer_rows() {
     }
 }
 
-void show_graph(int graph_number) {
+void show_graph(const TutorialRun& run, int graph_number) {
     load_graph(graph_file_name(GraphProgram::tutorial, graph_number), graph_number,
-               tutorial_run.header.question_number, GraphProgram::tutorial);
+               run.header.question_number, GraphProgram::tutorial);
 }
 
 int character_of(int key_code) {
@@ -49,18 +51,18 @@ int character_of(int key_code) {
 
 // F1, F8 and F9 do the same in both stages, but F9 shows only the figures the stage has: those
 // with a note while choosing, the solutions' figures too once the answer is in.
-void help_summary_or_figure(int key_code, int graph_number, int last_graph) {
+void help_summary_or_figure(const TutorialRun& run, int key_code, int graph_number,
+                            int last_graph) {
     switch (key_code) {
         case key::f1:
-            show_help_page(tutorial_run.help_lines, 1);
+            show_help_page(run.help, 1);
             break;
         case key::f8:
-            show_topic_summary(summary_on_request);
+            show_topic_summary(run, summary_on_request);
             break;
         case key::f9:
-            if (graph_number >= 1 && graph_number <= last_graph &&
-                !tutorial_run.graphs_unavailable) {
-                show_graph(graph_number);
+            if (graph_number >= 1 && graph_number <= last_graph && !run.graphs_unavailable) {
+                show_graph(run, graph_number);
             }
             break;
         default:
@@ -70,18 +72,16 @@ void help_summary_or_figure(int key_code, int graph_number, int last_graph) {
 
 }  // namespace
 
-void draw_answer_area() {
+void draw_answer_area(const TutorialRun& run) {
     blank_answer_rows();
     window_xy(frame_window, 20, 0);
-    window_puts(frame_window, letter_lines[tutorial_run.header.letter_set == 1 ? 1 : 0],
-                attr::normal);
+    window_puts(frame_window, letter_lines[run.header.letter_set == 1 ? 1 : 0], attr::normal);
     window_xy(frame_window, 21, 0);
     window_puts(frame_window, bracket_line, attr::normal);
     window_puts(frame_window, choosing_key_bar, attr::normal);
 }
 
-int choose_answer(int graph_number, const char* keys) {
-    const TutorialRun& run = tutorial_run;
+int choose_answer(TutorialRun& run, int graph_number, const char* keys) {
     const MarkSelector selector{0, answer_brackets(letter_brackets), keys, key::left, key::right};
     // A question answered in an earlier run starts on the bracket of that answer.
     const int stored = stored_answer(run.scores, run.header.question_number);
@@ -90,13 +90,13 @@ int choose_answer(int graph_number, const char* keys) {
         if (key == key::f2) {
             return 99;
         }
-        help_summary_or_figure(key, graph_number, last_figure_with_note);
+        help_summary_or_figure(run, key, graph_number, last_figure_with_note);
         return keep_choosing;
     });
 }
 
-int review_answer(int solution_lines, int my_answer, int correct_answer, int graph_number) {
-    TutorialRun& run = tutorial_run;
+int review_answer(TutorialRun& run, int solution_lines, int my_answer, int correct_answer,
+                  int graph_number) {
     blank_answer_rows();
     window_xy(frame_window, 21, 0);
     window_puts(frame_window, continue_line, attr::normal);
@@ -115,12 +115,12 @@ int review_answer(int solution_lines, int my_answer, int correct_answer, int gra
             if (run.solution_shown) {
                 close_window(solution_window, 1);
             } else {
-                show_solution(solution_lines, my_answer, correct_answer);
+                show_solution(run, solution_lines, my_answer, correct_answer);
             }
             run.solution_shown = !run.solution_shown;
             continue;
         }
-        help_summary_or_figure(key_code, graph_number, last_graph_number);
+        help_summary_or_figure(run, key_code, graph_number, last_graph_number);
     }
 }
 

@@ -18,7 +18,7 @@ constexpr int summary_name_width = 23;
 
 }  // namespace
 
-void show_topic_summary(int kind) {
+void show_topic_summary(const TutorialRun& run, int kind) {
     show_window(summary_window);
     clear_window(summary_window);
     window_xy(summary_window, 0, 0);
@@ -26,8 +26,7 @@ void show_topic_summary(int kind) {
     for (int t = 1; t <= 6; ++t) {
         char line[64];
         std::snprintf(line, sizeof line, " %-*.*s     %2d          %2d ", summary_name_width,
-                      summary_name_width, topic_labels[t], tutorial_run.topic_seen[t],
-                      tutorial_run.topic_correct[t]);
+                      summary_name_width, topic_labels[t], run.topic_seen[t], run.topic_correct[t]);
         window_xy(summary_window, t, 0);
         window_puts(summary_window, line, attr::light_magenta);
     }

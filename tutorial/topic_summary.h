@@ -7,6 +7,8 @@ namespace zol::tutorial {
 // 0: on request from a question screen; 1: nothing left to do at start-up; 2: the end of the run.
 enum SummaryKind { summary_on_request = 0, summary_nothing_left = 1, summary_end_of_run = 2 };
 
-void show_topic_summary(int kind);
+struct TutorialRun;
+
+void show_topic_summary(const TutorialRun& run, int kind);
 
 }  // namespace zol::tutorial

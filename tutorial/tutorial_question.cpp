@@ -8,6 +8,8 @@
 #include "shared/text_windows.h"
 #include "support/attributes.h"
 #include "support/windows.h"
+#include "tutorial/answer_entry.h"
+#include "tutorial/solution_window.h"
 #include "tutorial/tutorial_run.h"
 
 namespace zol::tutorial {
@@ -21,8 +23,8 @@ void count_topic(std::int16_t (&counts)[7], int topic_number) {
     }
 }
 
-void open_hint() {
-    const RecordHeader& h = tutorial_run.header;
+void open_hint(TutorialRun& run) {
+    const RecordHeader& h = run.header;
     const TextWindowBox box = tutorial_hint_box(h.hint_lines);
     make_window(hint_window, " HINT ", box.top, box.left, box.bottom, box.right, 1);
     show_window(hint_window);
@@ -32,27 +34,32 @@ void open_hint() {
         return;
     }
     window_xy(hint_window, 0, 0);
-    write_bank_lines(tutorial_run.walk, hint_window,
-                     tutorial_run.walk.record_line + h.text_lines + h.solution_lines + 1,
-                     h.hint_lines, attr::light_magenta);
+    write_bank_lines(run.walk, hint_window,
+                     run.walk.record_line + h.text_lines + h.solution_lines + 1, h.hint_lines,
+                     attr::light_magenta);
+}
+
+// The correct letter in the question text, reversed.
+void mark_correct_letter(const RecordHeader& h) {
+    window_xy(question_text_window, h.key_row, h.key_column);
+    window_puts(question_text_window, choice_letter(h.correct_answer, h.letter_set), attr::reverse);
 }
 
 }  // namespace
 
-int ask_question() {
-    TutorialRun& run = tutorial_run;
+int ask_question(TutorialRun& run) {
     run.header = current_header(run.walk);
     const RecordHeader& h = run.header;
     run.hint_shown = false;
     run.solution_shown = false;
 
-    draw_answer_area();
+    draw_answer_area(run);
     draw_question_screen(run.walk, h, run.scores.student_name, run.graphs_unavailable);
     count_topic(run.topic_seen, h.topic_number);
 
     int answer_code = 0;
     for (;;) {
-        const int choice = choose_answer(h.graph_number, choice_keys(h.letter_set));
+        const int choice = choose_answer(run, h.graph_number, choice_keys(h.letter_set));
         if (choice == -99) {
             return -99;
         }
@@ -60,7 +67,7 @@ int ask_question() {
             if (run.hint_shown) {
                 close_window(hint_window, 1);
             } else {
-                open_hint();
+                open_hint(run);
             }
             run.hint_shown = !run.hint_shown;
             continue;
@@ -69,7 +76,7 @@ int ask_question() {
         // Stored and saved before anything else, so that Esc, a hang-up or a kill from here on
         // keeps it.
         store_answer(run.scores, h.question_number, answer_code);
-        save_tutorial_scores();
+        save_tutorial_scores(run);
         break;
     }
     if (run.hint_shown) {
@@ -79,11 +86,12 @@ int ask_question() {
     if (answer_code == h.correct_answer) {
         count_topic(run.topic_correct, h.topic_number);
     }
-    mark_correct_letter(h.correct_answer);
-    show_solution(h.solution_lines, answer_code, h.correct_answer);
+    mark_correct_letter(h);
+    show_solution(run, h.solution_lines, answer_code, h.correct_answer);
     run.solution_shown = true;
 
-    if (review_answer(h.solution_lines, answer_code, h.correct_answer, h.graph_number) == -99) {
+    if (review_answer(run, h.solution_lines, answer_code, h.correct_answer, h.graph_number) ==
+        -99) {
         return -99;
     }
     if (run.solution_shown) {
@@ -92,32 +100,6 @@ int ask_question() {
     }
     close_window(question_text_window, 1);
     return answer_code;
-}
-
-void mark_correct_letter(int correct_answer) {
-    const RecordHeader& h = tutorial_run.header;
-    window_xy(question_text_window, h.key_row, h.key_column);
-    window_puts(question_text_window, choice_letter(correct_answer, h.letter_set), attr::reverse);
-}
-
-void show_solution(int solution_lines, int my_answer, int correct_answer) {
-    TutorialRun& run = tutorial_run;
-    const int letter_set = run.header.letter_set;
-    std::snprintf(run.solution_title, sizeof run.solution_title, "%s%s%s%s%s", " MY CHOICE ",
-                  choice_letter(my_answer, letter_set), ":", " CORRECT CHOICE ",
-                  choice_letter(correct_answer, letter_set));
-    const int attribute = my_answer == correct_answer ? attr::light_green : attr::light_red;
-    const TextWindowBox box = tutorial_solution_box(solution_lines);
-    make_window(solution_window, run.solution_title, box.top, box.left, box.bottom, box.right, 1);
-    show_window(solution_window);
-    clear_window(solution_window);
-    if (solution_lines <= 0) {
-        return;
-    }
-    window_xy(solution_window, 0, 0);
-    // The solution follows the question text in the record.
-    write_bank_lines(run.walk, solution_window, run.walk.record_line + run.header.text_lines + 1,
-                     solution_lines, attribute);
 }
 
 }  // namespace zol::tutorial

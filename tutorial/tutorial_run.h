@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "formats/help_file.h"
 #include "formats/score_file.h"
@@ -27,8 +26,7 @@ struct TutorialRun {
 
     BankWalk walk;
 
-    std::unique_ptr<HelpLine[]> help_storage;
-    HelpTable help_lines;
+    HelpTable help;
 
     // The question on the screen: its header and the two windows it may have open.
     RecordHeader header;
@@ -38,12 +36,11 @@ struct TutorialRun {
     char solution_title[40] = {};
 };
 
-extern TutorialRun tutorial_run;
-
-// The program: never returns; every end goes through exit_program or error_exit.
+// The program: never returns; every end goes through exit_program or error_exit. The run is its
+// own, passed down to each routine.
 void tutorial_main();
 // The score file written as Esc writes it: after every confirmed answer too, so that a kill loses
 // at most the answer being given.
-void save_tutorial_scores();
+void save_tutorial_scores(TutorialRun& run);
 
 }  // namespace zol::tutorial

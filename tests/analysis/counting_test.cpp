@@ -14,16 +14,16 @@ class Counting : public MachineTest {
   protected:
     void SetUp() override {
         MachineTest::SetUp();
-        analysis_run = AnalysisRun{};
+        run = AnalysisRun{};
     }
 
     // Reads the table file and the answers, then counts.
     void count(const std::string& table_file, const std::string& answers) {
         write_file(analysis_table_file_name, table_file);
-        read_analysis_table();
+        read_analysis_table(run);
         for (std::size_t i = 0; i < 60; ++i)
-            analysis_run.scores.answers[i] = i < answers.size() ? answers[i] - '0' : 0;
-        count_answers();
+            run.scores.answers[i] = i < answers.size() ? answers[i] - '0' : 0;
+        count_answers(run);
     }
     void count(const std::string& answers) {
         count(analysis_table_file(fixture_keys(), fixture_topics()), answers);
@@ -34,12 +34,13 @@ class Counting : public MachineTest {
     }
 
     ScratchFolder folder;
+    AnalysisRun run;
 };
 
 TEST_F(Counting, TheTableIsTheKeysThenTheTopicsAfterTheFreeFirstLine) {
     write_file(analysis_table_file_name, analysis_table_file(fixture_keys(), fixture_topics()));
-    read_analysis_table();
-    const auto& table = analysis_run.analysis_table;
+    read_analysis_table(run);
+    const auto& table = run.analysis_table;
     EXPECT_EQ(table[0], 1);
     EXPECT_EQ(table[4], 5);
     EXPECT_EQ(table[59], 5);
@@ -67,44 +68,44 @@ TEST_F(Counting, TheTableTakesEveryCharacterInTurn) {
         {"a short file leaves the rest at 0", "t\n333", 3, 0},
     };
     for (const Case& c : cases) {
-        analysis_run = AnalysisRun{};
+        run = AnalysisRun{};
         write_file(analysis_table_file_name, c.file);
-        read_analysis_table();
-        EXPECT_EQ(analysis_run.analysis_table[c.entry], c.value) << c.why;
+        read_analysis_table(run);
+        EXPECT_EQ(run.analysis_table[c.entry], c.value) << c.why;
     }
 }
 
 TEST_F(Counting, AMissingOrEmptyTableFileStopsTheProgram) {
-    EXPECT_EQ(exit_status_of([] { read_analysis_table(); }), 99);
+    EXPECT_EQ(exit_status_of([this] { read_analysis_table(run); }), 99);
     EXPECT_EQ(pc.row_text(0).substr(0, 35), "ERROR : can't open file READ_SCORES");
     write_file(analysis_table_file_name, "");
-    EXPECT_EQ(exit_status_of([] { read_analysis_table(); }), 99);
+    EXPECT_EQ(exit_status_of([this] { read_analysis_table(run); }), 99);
     EXPECT_EQ(pc.row_text(22).substr(0, 29), "ERROR : I/O error READ_SCORES");
 }
 
 TEST_F(Counting, AllRight) {
     count(fixture_keys());
-    EXPECT_EQ(analysis_run.counts.correct_total, 60);
+    EXPECT_EQ(run.counts.correct_total, 60);
     EXPECT_EQ(one_decimal(percent_of(60, 60), 4), "100.0");
     const int sizes[7] = {0, 16, 8, 12, 9, 10, 5};
     for (int t = 1; t <= 6; ++t) {
-        EXPECT_EQ(analysis_run.counts.topic_questions[t], sizes[t]) << t;
-        EXPECT_EQ(analysis_run.counts.topic_correct[t], sizes[t]) << t;
+        EXPECT_EQ(run.counts.topic_questions[t], sizes[t]) << t;
+        EXPECT_EQ(run.counts.topic_correct[t], sizes[t]) << t;
     }
     const int group_sizes[4] = {0, 24, 21, 15};
     for (int g = 1; g <= 3; ++g) {
-        EXPECT_EQ(analysis_run.counts.group_questions[g], group_sizes[g]) << g;
-        EXPECT_EQ(analysis_run.counts.group_correct[g], group_sizes[g]) << g;
+        EXPECT_EQ(run.counts.group_questions[g], group_sizes[g]) << g;
+        EXPECT_EQ(run.counts.group_correct[g], group_sizes[g]) << g;
     }
 }
 
 TEST_F(Counting, AFreshScoreFileHasNothingRightAndKeepsTheQuestionCounts) {
     count(std::string(60, '0'));
-    EXPECT_EQ(analysis_run.counts.correct_total, 0);
-    EXPECT_EQ(analysis_run.counts.topic_questions[1], 16);
-    EXPECT_EQ(analysis_run.counts.topic_correct[1], 0);
-    EXPECT_EQ(analysis_run.counts.group_questions[3], 15);
-    EXPECT_EQ(analysis_run.counts.group_correct[3], 0);
+    EXPECT_EQ(run.counts.correct_total, 0);
+    EXPECT_EQ(run.counts.topic_questions[1], 16);
+    EXPECT_EQ(run.counts.topic_correct[1], 0);
+    EXPECT_EQ(run.counts.group_questions[3], 15);
+    EXPECT_EQ(run.counts.group_correct[3], 0);
     EXPECT_EQ(row_percent(15, 0), "  0.0");
 }
 
@@ -117,35 +118,33 @@ TEST_F(Counting, SkippedAndUnansweredAreNeverRight) {
         answers[static_cast<std::size_t>(q - 1)] = '0';
     answers[59] = '1';  // a wrong choice on the last question
     count(answers);
-    EXPECT_EQ(analysis_run.counts.correct_total, 54);
-    EXPECT_EQ(analysis_run.counts.topic_correct[1], 11);
-    EXPECT_EQ(analysis_run.counts.topic_correct[6], 4);
-    EXPECT_EQ(analysis_run.counts.group_correct[1], 19);
-    EXPECT_EQ(analysis_run.counts.group_correct[3], 14);
+    EXPECT_EQ(run.counts.correct_total, 54);
+    EXPECT_EQ(run.counts.topic_correct[1], 11);
+    EXPECT_EQ(run.counts.topic_correct[6], 4);
+    EXPECT_EQ(run.counts.group_correct[1], 19);
+    EXPECT_EQ(run.counts.group_correct[3], 14);
 }
 
 TEST_F(Counting, TwentyAndFortyRight) {
     for (int right : {20, 40}) {
-        analysis_run = AnalysisRun{};
+        run = AnalysisRun{};
         std::string answers = fixture_keys().substr(0, static_cast<std::size_t>(right));
         answers += std::string(60 - answers.size(), '9');
         count(answers);
-        EXPECT_EQ(analysis_run.counts.correct_total, right);
-        EXPECT_EQ(one_decimal(percent_of(analysis_run.counts.correct_total, 60), 4),
+        EXPECT_EQ(run.counts.correct_total, right);
+        EXPECT_EQ(one_decimal(percent_of(run.counts.correct_total, 60), 4),
                   right == 20 ? "33.3" : "66.7");
     }
 }
 
 TEST_F(Counting, OneOfSixteenIsSixPointThree) {
     count(answers_with_correct({1, 3, 12, 0, 7, 3}));
-    EXPECT_EQ(analysis_run.counts.correct_total, 26);
-    EXPECT_EQ(analysis_run.counts.topic_correct[1], 1);
-    EXPECT_EQ(
-        row_percent(analysis_run.counts.topic_questions[1], analysis_run.counts.topic_correct[1]),
-        "  6.3");
-    EXPECT_EQ(analysis_run.counts.group_correct[1], 4);
-    EXPECT_EQ(analysis_run.counts.group_correct[2], 12);
-    EXPECT_EQ(analysis_run.counts.group_correct[3], 10);
+    EXPECT_EQ(run.counts.correct_total, 26);
+    EXPECT_EQ(run.counts.topic_correct[1], 1);
+    EXPECT_EQ(row_percent(run.counts.topic_questions[1], run.counts.topic_correct[1]), "  6.3");
+    EXPECT_EQ(run.counts.group_correct[1], 4);
+    EXPECT_EQ(run.counts.group_correct[2], 12);
+    EXPECT_EQ(run.counts.group_correct[3], 10);
 }
 
 TEST_F(Counting, TopicDigitsOutsideTheSixCountOnlyInTheTotals) {
@@ -156,12 +155,12 @@ TEST_F(Counting, TopicDigitsOutsideTheSixCountOnlyInTheTotals) {
     std::string answers = fixture_keys();
     answers[20] = '9';
     count(analysis_table_file(fixture_keys(), topics), answers);
-    EXPECT_EQ(analysis_run.counts.correct_total, 59);
-    EXPECT_EQ(analysis_run.counts.topic_questions[1], 14);
-    EXPECT_EQ(analysis_run.counts.topic_correct[1], 14);
-    EXPECT_EQ(analysis_run.counts.topic_questions[2], 7);
-    EXPECT_EQ(analysis_run.counts.topic_correct[2], 7);
-    EXPECT_EQ(analysis_run.counts.group_questions[1], 21);
+    EXPECT_EQ(run.counts.correct_total, 59);
+    EXPECT_EQ(run.counts.topic_questions[1], 14);
+    EXPECT_EQ(run.counts.topic_correct[1], 14);
+    EXPECT_EQ(run.counts.topic_questions[2], 7);
+    EXPECT_EQ(run.counts.topic_correct[2], 7);
+    EXPECT_EQ(run.counts.group_questions[1], 21);
 }
 
 TEST_F(Counting, ATopicWithoutQuestionsShowsItsCountsAndZero) {
@@ -170,12 +169,10 @@ TEST_F(Counting, ATopicWithoutQuestionsShowsItsCountsAndZero) {
         if (t == '6')
             t = '5';
     count(analysis_table_file(fixture_keys(), topics), fixture_keys());
-    EXPECT_EQ(analysis_run.counts.topic_questions[6], 0);
-    EXPECT_EQ(analysis_run.counts.topic_correct[6], 0);
-    EXPECT_EQ(analysis_run.counts.group_questions[3], 15);
-    EXPECT_EQ(
-        row_percent(analysis_run.counts.topic_questions[6], analysis_run.counts.topic_correct[6]),
-        "  0.0");
+    EXPECT_EQ(run.counts.topic_questions[6], 0);
+    EXPECT_EQ(run.counts.topic_correct[6], 0);
+    EXPECT_EQ(run.counts.group_questions[3], 15);
+    EXPECT_EQ(row_percent(run.counts.topic_questions[6], run.counts.topic_correct[6]), "  0.0");
 }
 
 TEST_F(Counting, ALineEndInsideTheDigitsShiftsTheTopics) {
@@ -187,10 +184,10 @@ TEST_F(Counting, ALineEndInsideTheDigitsShiftsTheTopics) {
     std::string answers = keys;
     answers[30] = '0';
     count(file, answers);
-    EXPECT_EQ(analysis_run.analysis_table[30], 0);
-    EXPECT_EQ(analysis_run.analysis_table[60], 5);  // question 1's topic is the last key
-    EXPECT_EQ(analysis_run.counts.topic_questions[5] + analysis_run.counts.topic_questions[6], 15);
-    EXPECT_EQ(analysis_run.counts.correct_total,
+    EXPECT_EQ(run.analysis_table[30], 0);
+    EXPECT_EQ(run.analysis_table[60], 5);  // question 1's topic is the last key
+    EXPECT_EQ(run.counts.topic_questions[5] + run.counts.topic_questions[6], 15);
+    EXPECT_EQ(run.counts.correct_total,
               31);  // 30 before the line end, question 31, no more
 }
 

@@ -15,11 +15,13 @@
 #include <thread>
 
 #include "analysis/analysis_run.h"
+#include "analysis/analysis_table.h"
 #include "analysis/report_text.h"
 #include "formats/score_file.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
 #include "platform/vpc.h"
+#include "shared/score_io.h"
 #include "support/program.h"
 #include "tests/analysis/analysis_files.h"
 #include "tests/analysis/spooler_backend.h"
@@ -218,7 +220,12 @@ TEST_F(CupsScheduler, AnIdleQueueIsReadyAndTheReportArrivesByteForByte) {
     pc.type(vpc::key::f9);
     pc.type(vpc::key::escape);
     ASSERT_EQ(run_program(pc, plain_windows, analysis_main), -99);
-    const std::string expected = report_bytes();
+    // What the program printed is the report of the same two files, counted again here.
+    AnalysisRun counted;
+    read_scores(counted.scores, ScoreRead::whole);
+    read_analysis_table(counted);
+    count_answers(counted);
+    const std::string expected = report_bytes(counted);
     ASSERT_TRUE(wait_until([&] { return printed().size() >= expected.size(); }))
         << "the job did not arrive; the scheduler's log is in " << root_ / "log";
     EXPECT_EQ(printed(), expected);

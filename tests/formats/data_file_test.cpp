@@ -36,8 +36,7 @@ struct Reader {
 };
 
 std::array<Reader, 5> readers() {
-    static HelpLine help_lines[help_slots];
-    static HelpTable help{"zol_m.hlp", help_slots, help_lines};
+    static HelpTable help{"zol_m.hlp", help_slots, std::make_unique<HelpLine[]>(help_slots)};
     static std::unique_ptr<BankLine[]> bank(new BankLine[bank_slots]());
     return {{
         {score_file_name, score_file_limit, Beyond::ignored,

@@ -19,8 +19,6 @@ class HelpFile : public MachineTest {
         make_window(0, "", 0, 0, 24, 78, 1);
         show_window(0);
     }
-    ~HelpFile() override { delete[] table.lines; }
-
     void load(const std::string& bytes, int slots = 50) {
         write_file("zol_m.hlp", bytes);
         table = make_help_table("zol_m.hlp", slots);
@@ -41,7 +39,6 @@ std::string numbered_lines(int from, int to) {
 TEST_F(HelpFile, LoadsAtMostTheTablesLines) {
     load("  2 21\r\n" + numbered_lines(2, 60));
     EXPECT_EQ(std::string(table.lines[49]), "text 49\n");
-    delete[] table.lines;
     load("  2 21\r\n" + numbered_lines(2, 60), 75);
     EXPECT_EQ(std::string(table.lines[60]), "text 60\n");
     EXPECT_EQ(table.lines[61][0], '\0');
@@ -59,7 +56,6 @@ TEST_F(HelpFile, AFileOfMoreFullLinesThanTheTableHoldsLoadsTheFirst) {
             std::string line = "line " + std::to_string(k) + " ";
             bytes += line + std::string(73 - line.size(), '=') + "\r\n";
         }
-        delete[] table.lines;
         load(bytes, c.slots);
         const int last = c.slots - 1;
         const std::string prefix = "line " + std::to_string(last) + " ";

@@ -11,15 +11,14 @@ using namespace zol::analysis;
 // The analysis table, then the counting and the report over a score record of every code.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     on_machine(plain_windows, [data, size] {
-        if (parse_analysis_table(input_bytes(data, size), analysis_run.analysis_table) !=
-            FileResult::ok)
+        AnalysisRun run;
+        if (parse_analysis_table(input_bytes(data, size), run.analysis_table) != FileResult::ok)
             return;
         for (int q = 0; q < 60; ++q)
-            analysis_run.scores.answers[static_cast<std::size_t>(q)] =
-                static_cast<std::int16_t>(q % 10);
-        clear_counts();
-        count_answers();
-        (void)report_bytes();
+            run.scores.answers[static_cast<std::size_t>(q)] = static_cast<std::int16_t>(q % 10);
+        clear_counts(run);
+        count_answers(run);
+        (void)report_bytes(run);
     });
     return 0;
 }

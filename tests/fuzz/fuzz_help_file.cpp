@@ -12,7 +12,7 @@ using namespace zol;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     on_machine(question_windows, [data, size] {
         static HelpTable table = make_help_table("zol_m.hlp", 75);  // once, as a program does
-        std::memset(table.lines, 0, sizeof(HelpLine) * 75);
+        std::memset(table.lines.get(), 0, sizeof(HelpLine) * 75);
         make_window(0, "", 0, 0, 24, 78, 1);
         show_window(0);
         make_window(4, "", 1, 4, 23, 77, 1);

@@ -29,11 +29,11 @@ constexpr std::size_t first_percent_column = 4;  // name, status, answered, righ
 // The percents of the report Score & Analysis prints for the score and table files in the
 // current folder: the whole, the three groups, the six topics, as its rows show them.
 std::vector<std::string> analysis_percents() {
-    analysis::analysis_run = analysis::AnalysisRun{};
-    read_scores(analysis::analysis_run.scores, ScoreRead::whole);
-    analysis::read_analysis_table();
-    analysis::count_answers();
-    std::istringstream report(analysis::report_bytes());
+    analysis::AnalysisRun run;
+    read_scores(run.scores, ScoreRead::whole);
+    analysis::read_analysis_table(run);
+    analysis::count_answers(run);
+    std::istringstream report(analysis::report_bytes(run));
     std::vector<std::string> percents;
     std::string line;
     while (std::getline(report, line)) {

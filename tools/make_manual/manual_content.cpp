@@ -66,8 +66,8 @@ std::string without_line_end(const char* slot) {
 
 ManualSection read_help(const fs::path& data_dir, const HelpSource& source) {
     const fs::path path = data_dir / source.file;
-    std::vector<HelpLine> lines(static_cast<std::size_t>(source.slots));
-    HelpTable table{path.c_str(), source.slots, lines.data()};
+    HelpTable table{path.c_str(), source.slots,
+                    std::make_unique<HelpLine[]>(static_cast<std::size_t>(source.slots))};
     if (!fs::is_regular_file(path) || load_help_file(table) != FileResult::ok) {
         fail(path, "cannot read the help file");
     }
@@ -80,7 +80,7 @@ ManualSection read_help(const fs::path& data_dir, const HelpSource& source) {
         }
         HelpPageLines text;
         for (int k = first; k <= last && k < source.slots; ++k) {
-            text.push_back(without_line_end(lines[static_cast<std::size_t>(k)]));
+            text.push_back(without_line_end(table.lines[static_cast<std::size_t>(k)]));
         }
         section.pages.push_back(std::move(text));
     }

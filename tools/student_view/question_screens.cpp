@@ -97,7 +97,6 @@ int write_screens(const fs::path& out) {
         }
     }
     figures.close();
-    delete[] help.lines;
     vpc::attach(nullptr);
     return written && figures ? 0 : 1;
 }

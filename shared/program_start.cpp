@@ -1,0 +1,25 @@
+#include "shared/program_start.h"
+
+#include "platform/vpc.h"
+#include "shared/help_pages.h"
+#include "support/screen.h"
+#include "support/windows.h"
+
+namespace zol::inline shared {
+
+ProgramStart begin_program(const ProgramFace& face) {
+    ProgramStart start;
+    start.graphics = start_screen(face.probe_graphics);
+    if (face.help_file_name != nullptr) {
+        start.help = make_help_table(face.help_file_name, face.help_slots);
+    }
+    return start;
+}
+
+void open_frame(const char* title, bool bordered) {
+    clear_screen();
+    vpc::bios_set_cursor(0, 0);
+    make_window(frame_window, title, 0, 0, 24, 78, bordered ? 1 : 0);
+}
+
+}  // namespace zol::inline shared
