@@ -47,7 +47,7 @@ void explain_main() {
     for (;;) {
         run.search_correct = 0;
         run.search_incorrect = 0;
-        if (window_library.windows[search_window].active != 0) {
+        if (window_state(search_window).active != 0) {
             close_window(search_window, 0);
         }
         select_mode(run);

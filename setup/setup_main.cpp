@@ -9,6 +9,7 @@
 #include "formats/student_name.h"
 #include "platform/vpc.h"
 #include "setup/setup_run.h"
+#include "shared/program_start.h"
 #include "shared/score_io.h"
 #include "support/attributes.h"
 #include "support/exit_status.h"
@@ -17,9 +18,11 @@
 
 namespace zol::setup {
 
-SetupRun setup_run;
-
 namespace {
+
+// The name entry has no help pages.
+constexpr ProgramFace clear_file_face = {" ZOL MATH - [Clear Score File] ", nullptr, 0, false};
+constexpr ProgramFace first_use_face = {" ZOL MATH - [Student Name] ", nullptr, 0, false};
 
 constexpr const char* explanation[10] = {
     "This function allows the user to clear the score file of any\n",
@@ -45,9 +48,7 @@ constexpr const char* welcome[3] = {
 // name field, window 1.
 template <int lines>
 void build_frame(const char* title, const char* const (&text)[lines]) {
-    clear_screen();
-    vpc::bios_set_cursor(0, 0);
-    make_window(frame_window, title, 0, 0, 24, 78, 1);
+    open_frame(title);
     make_window(notice_window, "", 1, 1, 23, 77, 0);
     make_window(name_window, "", 21, 37, 23, 60, 0);
     show_window(frame_window);
@@ -71,7 +72,7 @@ void build_screen() {
     const char* text[std::size(explanation)];
     std::copy(std::begin(explanation), std::end(explanation), text);
     text[timer_line] = timer_text;
-    build_frame(" ZOL MATH - [Clear Score File] ", text);
+    build_frame(clear_file_face.frame_title, text);
     window_xy(frame_window, 21, 0);
     window_puts(frame_window, " Clear score file : No[ ]  or  Yes[ ] ", attr::normal);
 }
@@ -85,25 +86,25 @@ void show_notice(const char* text) {
 
 // Puts a name into the field as if it had been typed, so the student can take it with Enter or
 // change it.
-void fill_name(const std::string& name) {
-    const WindowRecord& field = window_library.windows[name_window];
+void fill_name(SetupRun& run, const std::string& name) {
+    const WindowRecord& field = window_state(name_window);
     for (const char c : name) {
-        put_char_at(field.top + 1, field.left + 1 + setup_run.typed_count, c, attr::normal);
-        setup_run.typed_name[setup_run.typed_count++] = c;
+        put_char_at(field.top + 1, field.left + 1 + run.typed_count, c, attr::normal);
+        run.typed_name[run.typed_count++] = c;
     }
-    window_xy(name_window, 0, setup_run.typed_count);
+    window_xy(name_window, 0, run.typed_count);
 }
 
 // Shows the name field, filled in with `given`, and reads a name into it; false for Enter on
 // an empty field.
-bool take_name(const std::string& given = {}) {
-    setup_run.typed_count = 0;
-    std::memset(setup_run.typed_name, 0, sizeof setup_run.typed_name);
+bool take_name(SetupRun& run, const std::string& given = {}) {
+    run.typed_count = 0;
+    std::memset(run.typed_name, 0, sizeof run.typed_name);
     show_window(name_window);
     window_xy(frame_window, 21, 17);
     window_puts(frame_window, "Enter Student Name: ", attr::normal);
-    fill_name(given);
-    return read_student_name();
+    fill_name(run, given);
+    return read_student_name(run);
 }
 
 // The name someone who started the suite already gave (the classroom server passes the
@@ -113,10 +114,10 @@ std::string given_name() {
     return given != nullptr ? name_from_utf8(given) : std::string();
 }
 
-void write_fresh_file() {
+void write_fresh_file(const SetupRun& run) {
     clear_window(frame_window);
     show_notice("U P D A T I N G");
-    ScoreRecord record = fresh_scores(setup_run.name_to_write, fresh_test_time());
+    ScoreRecord record = fresh_scores(run.name_to_write, fresh_test_time());
     write_scores(record, ScoreStatus::as_set);
     vpc::terminate(exit_normal);
 }
@@ -124,21 +125,21 @@ void write_fresh_file() {
 }  // namespace
 
 void setup_first_use_main() {
-    std::memset(&setup_run, 0, sizeof setup_run);
-    start_screen(false);
-    build_frame(" ZOL MATH - [Student Name] ", welcome);
+    SetupRun run;
+    begin_program(first_use_face);
+    build_frame(first_use_face.frame_title, welcome);
     // There is nothing to go back to: Enter on an empty field waits for the name.
     std::string given = given_name();
-    while (!take_name(given)) {
+    while (!take_name(run, given)) {
         given.clear();
         close_window(name_window, 0);
     }
-    write_fresh_file();
+    write_fresh_file(run);
 }
 
 void setup_main() {
-    std::memset(&setup_run, 0, sizeof setup_run);
-    start_screen(false);
+    SetupRun run;
+    begin_program(clear_file_face);
 
     for (;;) {
         build_screen();
@@ -151,7 +152,7 @@ void setup_main() {
         vpc::show_screen();
         close_window(notice_window, 0);
 
-        if (take_name()) {
+        if (take_name(run)) {
             break;
         }
         // Enter on an empty field: the explanation and the question come back.
@@ -160,7 +161,7 @@ void setup_main() {
         close_window(frame_window, 1);
     }
 
-    write_fresh_file();
+    write_fresh_file(run);
 }
 
 }  // namespace zol::setup

@@ -9,14 +9,13 @@ constexpr int notice_window = 9;  // the notices in the middle of the screen
 
 // What the program keeps while it runs: the name as typed and the line that will be written.
 struct SetupRun {
-    char typed_name[24];
-    int typed_count;
-    char name_to_write[24];
+    char typed_name[24] = {};
+    int typed_count = 0;
+    char name_to_write[24] = {};
 };
 
-extern SetupRun setup_run;
-
-// The whole program; every end is exit status -99 (or 99 after a fatal error).
+// The whole program; every end is exit status -99 (or 99 after a fatal error). The run is its
+// own, passed down to each routine.
 void setup_main();
 // The first-use form the launcher starts when there is no score file yet: no clear question,
 // the name field at once; Esc leaves without a file.
@@ -33,6 +32,6 @@ int select_no_yes();
 
 // Reads the name into the field (window 1). True when a name was completed, by Enter or by the
 // 22nd character; false for Enter on an empty field. Escape ends the program.
-bool read_student_name();
+bool read_student_name(SetupRun& run);
 
 }  // namespace zol::setup

@@ -81,6 +81,13 @@ void cursor_clamp(WindowRecord& w) {
 
 }  // namespace
 
+const WindowRecord& window_state(int n) {
+    static const WindowRecord never_made{};
+    return n >= 0 && n < static_cast<int>(window_library.windows.size())
+               ? window_library.windows[static_cast<std::size_t>(n)]
+               : never_made;
+}
+
 void reset_window_library(WindowVariant variant) {
     for (WindowRecord& w : window_library.windows) {
         delete[] w.save_buffer;

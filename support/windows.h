@@ -44,6 +44,10 @@ struct WindowLibrary {
 
 extern WindowLibrary window_library;
 
+// Where window n stands (its corners, its cursor, whether it is shown), for a program to read; a
+// number outside the table reads as a window never made.
+const WindowRecord& window_state(int n);
+
 // Gives back every save buffer and starts the table afresh with the program's variant.
 void reset_window_library(WindowVariant variant);
 
