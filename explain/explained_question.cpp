@@ -13,11 +13,6 @@ const char* const mode_names[3] = {"ALL ", "CORRECT ", "INCORRECT "};
 // Wide enough to cover the longest mode name, so a shorter one leaves no trace of it.
 const char* const mode_blank = "          ";
 
-void write_at(int window, int row, int col, const char* text, int attribute) {
-    window_xy(window, row, col);
-    window_puts(window, text, attribute);
-}
-
 // Beside the student's name on the header's second row: which answers are reviewed.
 void write_review_mode(ExplainRun& run) {
     write_at(0, 1, 48, "MODE: ", attr::normal);

@@ -10,11 +10,6 @@ namespace zol::explain {
 
 namespace {
 
-void write_at(int row, const char* text, int attribute) {
-    window_xy(option_window, row, 0);
-    window_puts(option_window, text, attribute);
-}
-
 bool is_escape(int key) {
     return (key & 0xFF) == ch::escape;
 }
@@ -23,15 +18,15 @@ bool is_escape(int key) {
 
 void select_mode(ExplainRun& run) {
     show_window(option_window);
-    write_at(1, "   <F1> to Examine ALL Answers      ", attr::normal);
-    write_at(4, "   <F3> to Examine CORRECT Answers  ", attr::normal);
-    write_at(7, "   <F5> to Examine INCORRECT Answers", attr::normal);
+    write_at(option_window, 1, 0, "   <F1> to Examine ALL Answers      ", attr::normal);
+    write_at(option_window, 4, 0, "   <F3> to Examine CORRECT Answers  ", attr::normal);
+    write_at(option_window, 7, 0, "   <F5> to Examine INCORRECT Answers", attr::normal);
     if (run.no_match) {
-        write_at(11, "              NO MATCHES FOUND", attr::light_magenta);
+        write_at(option_window, 11, 0, "              NO MATCHES FOUND", attr::light_magenta);
         run.no_match = false;
         run.walk_direction = move_forward;
     }
-    write_at(14, "                 <ESC> EXIT", attr::normal);
+    write_at(option_window, 14, 0, "                 <ESC> EXIT", attr::normal);
     const int key = wait_for_key(0, "\x1b", {key::f1, key::f3, key::f5});
     if (is_escape(key)) {
         vpc::terminate(exit_normal);
@@ -43,11 +38,11 @@ void select_mode(ExplainRun& run) {
 }
 
 int select_start() {
-    write_at(1, "   <F1>  Start from beginning", attr::normal);
-    write_at(4, "   <F3>  Start at Question 16", attr::normal);
-    write_at(7, "   <F5>  Start at Question 31", attr::normal);
-    write_at(10, "   <F7>  Start at Question 46", attr::normal);
-    write_at(14, "                 <ESC> EXIT", attr::normal);
+    write_at(option_window, 1, 0, "   <F1>  Start from beginning", attr::normal);
+    write_at(option_window, 4, 0, "   <F3>  Start at Question 16", attr::normal);
+    write_at(option_window, 7, 0, "   <F5>  Start at Question 31", attr::normal);
+    write_at(option_window, 10, 0, "   <F7>  Start at Question 46", attr::normal);
+    write_at(option_window, 14, 0, "                 <ESC> EXIT", attr::normal);
     const int key = wait_for_key(0, "\x1b", {key::f1, key::f3, key::f5, key::f7});
     if (is_escape(key)) {
         vpc::terminate(exit_normal);

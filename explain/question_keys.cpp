@@ -1,4 +1,5 @@
 #include "explain/explain_run.h"
+#include "formats/graph_records.h"
 #include "shared/figure.h"
 #include "shared/help_pages.h"
 #include "support/key_wait.h"
@@ -25,13 +26,9 @@ int question_keys(ExplainRun& run, int graph_number) {
             return move_backward;
         } else if (key == key::f5) {
             return key_solution;
-        } else if (key == key::f9 && graph_number >= 1 && !run.graphs_unavailable) {
-            // Numbers past the end of the picture table have no file to show.
-            const char* name = graph_file_name(GraphProgram::explanation, graph_number);
-            if (name != nullptr) {
-                load_graph(name, graph_number, run.header.question_number,
-                           GraphProgram::explanation);
-            }
+        } else if (key == key::f9) {
+            show_figure_on_request(GraphProgram::explanation, graph_number, last_graph_number,
+                                   run.header.question_number, run.graphs_unavailable);
         }
     }
 }

@@ -46,6 +46,17 @@ const char* graph_file_name(GraphProgram program, int graph_number) {
     return formats::graph_file_name(graph_number);
 }
 
+void show_figure_on_request(GraphProgram program, int graph_number, int last_offered,
+                            int question_number, bool graphs_unavailable) {
+    if (graph_number < 1 || graph_number > last_offered || graphs_unavailable) {
+        return;
+    }
+    const char* file = graph_file_name(program, graph_number);
+    if (file != nullptr) {
+        load_graph(file, graph_number, question_number, program);
+    }
+}
+
 void load_graph(const char* file_name, int graph_number, int question_number,
                 GraphProgram program) {
     show_window(graph_save_window);

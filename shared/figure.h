@@ -21,6 +21,12 @@ void make_graph_save_window();
 // others); nullptr beyond it.
 const char* graph_file_name(GraphProgram program, int graph_number);
 
+// F9 on a question screen: the figure of `graph_number` where there is one to show, that is a
+// number from 1 to `last_offered` (the figures the screen offers) that the program has a file
+// for, on a terminal that shows pictures; any other number does nothing.
+void show_figure_on_request(GraphProgram program, int graph_number, int last_offered,
+                            int question_number, bool graphs_unavailable);
+
 // Shows the picture with the question number line and the captions, waits for the space bar
 // and restores the text screen. Fatal with label "LOAD_GRAPH" when the file cannot be opened.
 void load_graph(const char* file_name, int graph_number, int question_number, GraphProgram program);

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int rule_length = 75;
 
-void write_at(int row, int col, const char* text, int attribute) {
-    window_xy(frame_window, row, col);
-    window_puts(frame_window, text, attribute);
-}
-
 constexpr int bracket_spacing = 7;
 constexpr int first_bracket_column = 2;
 
@@ -41,14 +36,14 @@ std::span<const MarkPlace> answer_brackets(int count) {
 void write_question_header(const RecordHeader& header, const char* student_name) {
     char number[16];
     std::snprintf(number, sizeof number, " %02d ", header.question_number);
-    write_at(0, 1, "QUESTION: ", attr::normal);
-    write_at(0, 11, number, attr::cyan);
-    write_at(1, 1, "STUDENT: ", attr::normal);
+    write_at(frame_window, 0, 1, "QUESTION: ", attr::normal);
+    write_at(frame_window, 0, 11, number, attr::cyan);
+    write_at(frame_window, 1, 1, "STUDENT: ", attr::normal);
     window_xy(frame_window, 1, 12);
     window_puts_text(frame_window, student_name, attr::cyan);
-    write_at(0, 48, "TOPIC: ", attr::normal);
-    write_at(0, 54, topic_name(header.topic_number), attr::cyan);
-    write_at(2, 1, std::string(rule_length, '=').c_str(), attr::normal);
+    write_at(frame_window, 0, 48, "TOPIC: ", attr::normal);
+    write_at(frame_window, 0, 54, topic_name(header.topic_number), attr::cyan);
+    write_at(frame_window, 2, 1, std::string(rule_length, '=').c_str(), attr::normal);
 }
 
 void write_bank_lines(const BankWalk& walk, int n, int first, int count, int attribute) {
@@ -75,9 +70,10 @@ void write_figure_note(const RecordHeader& header, bool graphs_unavailable) {
         return;
     }
     if (graphs_unavailable) {
-        write_at(header.text_lines + 4, 26, " (SEE MANUAL for GRAPH) ", attr::light_magenta);
+        write_at(frame_window, header.text_lines + 4, 26, " (SEE MANUAL for GRAPH) ",
+                 attr::light_magenta);
     } else {
-        write_at(header.text_lines + 4, 32, " <F9> GRAPH ", attr::light_magenta);
+        write_at(frame_window, header.text_lines + 4, 32, " <F9> GRAPH ", attr::light_magenta);
     }
 }
 

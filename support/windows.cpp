@@ -81,6 +81,11 @@ void cursor_clamp(WindowRecord& w) {
 
 }  // namespace
 
+void write_at(int n, int row, int col, const char* text, int attribute) {
+    window_xy(n, row, col);
+    window_puts(n, text, attribute);
+}
+
 const WindowRecord& window_state(int n) {
     static const WindowRecord never_made{};
     return n >= 0 && n < static_cast<int>(window_library.windows.size())

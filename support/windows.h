@@ -56,6 +56,8 @@ void show_window(int n);
 void close_window(int n, int release);
 void clear_window(int n);
 void window_puts(int n, const char* text, int attribute);
+// The cursor of window n to (row, col), then the text from there.
+void write_at(int n, int row, int col, const char* text, int attribute);
 int window_putchar(int n, char c, int attribute);
 // Writes the student's own text (a name) as it stands: markup characters are shown, not obeyed,
 // so an "@" in a name cannot colour the rest of the screen; the text ends at its line feed.

@@ -27,11 +27,6 @@ const char* const bracket_line = " [ ]    [ ]    [ ]    [ ]    [ ]    [ ]  \n";
 const char* const key_line =
     " <ESC> EXIT :  <F1> HELP :  <F3> PREVIOUS :  <F7> TIMER :  <F8> STATUS\n";
 
-void write_at(int row, int col, const char* text, int attribute) {
-    window_xy(frame_window, row, col);
-    window_puts(frame_window, text, attribute);
-}
-
 // The time up to the next change of the shown second: the loop sleeps until then unless a key
 // comes first, so the clock ticks every second while the processor stays idle.
 int milliseconds_to_next_second() {
@@ -42,8 +37,8 @@ void show_clock(const TimedTestRun& run) {
     char clock[16];
     std::snprintf(clock, sizeof clock, "%2d%s%02d\n", run.scores.time_left / 60, ":",
                   run.scores.time_left % 60);
-    write_at(1, 48, "TIME:", attr::normal);
-    write_at(1, 55, clock, attr::light_red);
+    write_at(frame_window, 1, 48, "TIME:", attr::normal);
+    write_at(frame_window, 1, 55, clock, attr::light_red);
 }
 
 [[noreturn]] void end_of_time(TimedTestRun& run) {
@@ -89,18 +84,6 @@ void show_time_left_status(TimedTestRun& run) {
     show_test_status(run, status_counts, text);
 }
 
-void show_graph(const TimedTestRun& run, int graph_number) {
-    if (graph_number < 1 || graph_number > 19 || run.graphs_unavailable) {
-        return;
-    }
-    // Figure numbers 11 to 19 are announced but have no picture in this program.
-    const char* file = graph_file_name(GraphProgram::test, graph_number);
-    if (file == nullptr) {
-        return;
-    }
-    load_graph(file, graph_number, run.question_number, GraphProgram::test);
-}
-
 }  // namespace
 
 int choose_test_answer(TimedTestRun& run, int graph_number, const char* key_set) {
@@ -120,14 +103,16 @@ int choose_test_answer(TimedTestRun& run, int graph_number, const char* key_set)
             case key::f7:
                 run.timer_shown = static_cast<std::int16_t>(-run.timer_shown);
                 if (run.timer_shown == -1) {
-                    write_at(1, 48, "                ", attr::normal);
+                    write_at(frame_window, 1, 48, "                ", attr::normal);
                 }
                 break;
             case key::f8:
                 show_time_left_status(run);
                 break;
             case key::f9:
-                show_graph(run, graph_number);
+                // Figure numbers 11 to 19 are announced but have no picture in this program.
+                show_figure_on_request(GraphProgram::test, graph_number, last_figure_with_note,
+                                       run.question_number, run.graphs_unavailable);
                 break;
             default:
                 break;
@@ -141,8 +126,8 @@ int ask_test_question(TimedTestRun& run) {
     run.question_number = static_cast<std::int16_t>(header.question_number);
     const int letter_set = header.letter_set == 1 ? 1 : 0;
 
-    write_at(20, 0, letter_lines[letter_set], attr::normal);
-    write_at(21, 0, bracket_line, attr::normal);
+    write_at(frame_window, 20, 0, letter_lines[letter_set], attr::normal);
+    write_at(frame_window, 21, 0, bracket_line, attr::normal);
     window_puts(frame_window, key_line, attr::normal);
     draw_question_screen(run.walk, header, run.scores.student_name, run.graphs_unavailable);
 

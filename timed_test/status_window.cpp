@@ -23,11 +23,6 @@ const char* const banners[5] = {
     "                   TIME EXPIRED   ",
 };
 
-void write_at(int row, int col, const char* text, int attribute) {
-    window_xy(status_window, row, col);
-    window_puts(status_window, text, attribute);
-}
-
 }  // namespace
 
 void show_test_status(TimedTestRun& run, int kind, const char* text) {
@@ -36,7 +31,7 @@ void show_test_status(TimedTestRun& run, int kind, const char* text) {
     int skipped = 0;
     show_window(status_window);
     if (kind == status_counts) {
-        write_at(1, 17, text, attr::light_red);
+        write_at(status_window, 1, 17, text, attr::light_red);
         for (std::int16_t code : run.scores.answers) {
             if (code == 9) {
                 ++skipped;
@@ -49,19 +44,20 @@ void show_test_status(TimedTestRun& run, int kind, const char* text) {
         for (int k = 0; k < 3; ++k) {
             char line[40];
             std::snprintf(line, sizeof line, "%s   %2d", count_labels[k], counts[k]);
-            write_at(2 + k, 12, line, attr::light_magenta);
+            write_at(status_window, 2 + k, 12, line, attr::light_magenta);
         }
     } else {
-        write_at(1, 0, banners[kind >= 1 && kind <= 4 ? kind : 0], attr::light_magenta);
+        write_at(status_window, 1, 0, banners[kind >= 1 && kind <= 4 ? kind : 0],
+                 attr::light_magenta);
     }
     if (kind == status_end_of_questions) {
-        write_at(5, 7, "<SPACE BAR> REVIEW TEST :  <ESC> EXIT", attr::normal);
+        write_at(status_window, 5, 7, "<SPACE BAR> REVIEW TEST :  <ESC> EXIT", attr::normal);
         if ((wait_for_key(0, "\x1b ") & 0xFF) == ch::escape) {
             save_test_scores(run);
             vpc::terminate(exit_normal);
         }
     } else {
-        write_at(5, 15, "<SPACE BAR> CONTINUE", attr::normal);
+        write_at(status_window, 5, 15, "<SPACE BAR> CONTINUE", attr::normal);
         wait_for_space_bar();
     }
     close_window(status_window, 0);

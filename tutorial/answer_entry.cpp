@@ -40,11 +40,6 @@ void blank_answer_rows() {
     }
 }
 
-void show_graph(const TutorialRun& run, int graph_number) {
-    load_graph(graph_file_name(GraphProgram::tutorial, graph_number), graph_number,
-               run.header.question_number, GraphProgram::tutorial);
-}
-
 int character_of(int key_code) {
     return key_code & 0xFF;
 }
@@ -61,9 +56,8 @@ void help_summary_or_figure(const TutorialRun& run, int key_code, int graph_numb
             show_topic_summary(run, summary_on_request);
             break;
         case key::f9:
-            if (graph_number >= 1 && graph_number <= last_graph && !run.graphs_unavailable) {
-                show_graph(run, graph_number);
-            }
+            show_figure_on_request(GraphProgram::tutorial, graph_number, last_graph,
+                                   run.header.question_number, run.graphs_unavailable);
             break;
         default:
             break;
