@@ -36,7 +36,7 @@ void analysis_main() {
     count_answers(run);
     show_summary(run);
     for (;;) {
-        if (show_report(run) == 99) {
+        if (show_report(run) == print_asked) {
             print_report(run);
         }
     }

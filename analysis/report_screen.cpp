@@ -63,7 +63,7 @@ int show_report(const AnalysisRun& run) {
     if ((wait_for_key(0, "\x1b", {key::f9}) & 0xFF) == ch::escape) {
         vpc::terminate(exit_normal);
     }
-    return 99;
+    return print_asked;
 }
 
 }  // namespace zol::analysis

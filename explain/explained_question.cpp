@@ -22,12 +22,8 @@ void write_review_mode(ExplainRun& run) {
 
 void toggle_solution(ExplainRun& run, int first_line, int lines, int colour) {
     if (!run.solution_shown) {
-        const TextWindowBox box = explanation_solution_box(lines);
-        make_window(solution_window, " SOLUTION ", box.top, box.left, box.bottom, box.right, 1);
-        show_window(solution_window);
-        clear_window(solution_window);
-        window_xy(solution_window, 0, 0);
-        write_bank_lines(run.walk, solution_window, first_line, lines, colour);
+        open_bank_lines_box(run.walk, solution_window, " SOLUTION ",
+                            explanation_solution_box(lines), first_line, lines, colour);
         run.solution_shown = true;
     } else {
         close_window(solution_window, 1);

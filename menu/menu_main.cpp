@@ -64,7 +64,7 @@ void menu_main() {
         const OptionSet& options = option_set_for(run.scores.mode_status);
         draw_menu(run, options);
         const int chosen = select_option(0, 20, run.help, options);
-        if (chosen == -99) {
+        if (chosen == menu_escape) {
             close_window(frame_window, 1);
             clear_screen();
             vpc::terminate(exit_normal);

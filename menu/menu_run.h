@@ -57,7 +57,8 @@ inline int bracket_row(int entry) {
     return 5 + 2 * entry;
 }
 
-// The menu bar: the index into the option set, or -99 for Escape.
+// The menu bar: the index into the option set, or menu_escape for Escape.
+constexpr int menu_escape = -99;
 int select_option(int n, int row, const HelpTable& table, const OptionSet& options);
 
 // Starts the program of the option table ("NAME.exe", or NAME without the suffix) from the

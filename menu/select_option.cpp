@@ -28,7 +28,7 @@ int select_option(int n, int row, const HelpTable& table, const OptionSet& optio
     const MarkSelector selector{
         n, std::span<const MarkPlace>(places, static_cast<std::size_t>(options.count)),
         options.letters, key::up, key::down};
-    return choose_with_mark(selector, 0, -99, [&](int key) {
+    return choose_with_mark(selector, 0, menu_escape, [&](int key) {
         if (key == key::f1) {
             show_menu_help_page(table);
         }

@@ -1,10 +1,12 @@
 #include "shared/question_screen.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "formats/question_tables.h"
+#include "shared/answers.h"
 #include "shared/text_windows.h"
 #include "support/attributes.h"
 #include "support/windows.h"
@@ -31,6 +33,48 @@ constexpr auto bracket_places = [] {
 
 std::span<const MarkPlace> answer_brackets(int count) {
     return std::span<const MarkPlace>(bracket_places).first(static_cast<std::size_t>(count));
+}
+
+void open_bank_lines_box(const BankWalk& walk, int n, const char* title, const TextWindowBox& box,
+                         int first, int count, int attribute) {
+    make_window(n, title, box.top, box.left, box.bottom, box.right, 1);
+    show_window(n);
+    clear_window(n);
+    if (count <= 0) {
+        return;
+    }
+    window_xy(n, 0, 0);
+    write_bank_lines(walk, n, first, count, attribute);
+}
+
+void write_answer_area(int letter_set, bool with_skip) {
+    const int count = with_skip ? most_answer_brackets : letter_answer_brackets;
+    const char* const letters = choice_keys(letter_set);
+    std::string labels;
+    std::string brackets;
+    for (int k = 0; k < count; ++k) {
+        const int inside = first_bracket_column + bracket_spacing * k;
+        if (with_skip && k == 0) {
+            labels.resize(static_cast<std::size_t>(inside - 1), ' ');
+            labels += "SKIP";
+        } else {
+            labels.resize(static_cast<std::size_t>(inside), ' ');
+            labels += static_cast<char>(std::toupper(letters[with_skip ? k - 1 : k]));
+        }
+        brackets.resize(static_cast<std::size_t>(inside - 1), ' ');
+        brackets += "[ ]";
+    }
+    brackets += "  \n";
+    write_at(frame_window, answer_bracket_row - 1, 0, labels.c_str(), attr::normal);
+    write_at(frame_window, answer_bracket_row, 0, brackets.c_str(), attr::normal);
+}
+
+int answer_start_place(const ScoreRecord& scores, int question_number, bool with_skip) {
+    const int stored = stored_answer(scores, question_number);
+    if (stored < 1 || stored > 5) {
+        return 0;
+    }
+    return with_skip ? stored : stored - 1;
 }
 
 void write_question_header(const RecordHeader& header, const char* student_name) {

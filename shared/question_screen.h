@@ -5,7 +5,9 @@
 #include <span>
 
 #include "formats/question_bank.h"
+#include "formats/score_file.h"
 #include "shared/bank_walk.h"
+#include "shared/text_windows.h"
 #include "support/mark_selector.h"
 
 namespace zol::inline shared {
@@ -21,6 +23,12 @@ void open_question_text(const BankWalk& walk, const RecordHeader& header);
 
 // Writes `count` lines of the loaded file from line `first` on, each with its own line feed.
 void write_bank_lines(const BankWalk& walk, int n, int first, int count, int attribute);
+
+// A box of bank lines standing on the answer rows (a solution, a hint): window n, titled, at
+// `box`, made, shown, cleared and filled with `count` lines of the loaded file from `first` on.
+// Without lines it stays an empty box, which has no inside to put the cursor in.
+void open_bank_lines_box(const BankWalk& walk, int n, const char* title, const TextWindowBox& box,
+                         int first, int count, int attribute);
 
 // Questions with a figure (graph numbers 1-19): " <F9> GRAPH " under the text, or where the
 // terminal shows no pictures " (SEE MANUAL for GRAPH) ". The figures after them go with the
@@ -38,6 +46,16 @@ void draw_question_screen(const BankWalk& walk, const RecordHeader& header,
 // or the tutorial's five letters, seven columns apart.
 constexpr int answer_bracket_row = 21;
 constexpr int most_answer_brackets = 6;
+constexpr int letter_answer_brackets = 5;
 std::span<const MarkPlace> answer_brackets(int count);
+
+// The answer rows of window 0: on row 20 the letters of the letter set (SKIP first for Test
+// Mode, `with_skip`) each over its bracket, on row 21 the brackets themselves, the window's
+// cursor left at the start of row 22.
+void write_answer_area(int letter_set, bool with_skip);
+
+// The place the mark starts on: the stored answer's bracket (codes 1 to 5), else the first
+// one, Test Mode's SKIP; skipped, empty and foreign codes all start there.
+int answer_start_place(const ScoreRecord& scores, int question_number, bool with_skip);
 
 }  // namespace zol::inline shared

@@ -18,12 +18,7 @@ namespace zol::timed_test {
 
 namespace {
 
-const char* const letter_lines[2] = {
-    " SKIP    A      B      C      D      E",
-    " SKIP    F      G      H      J      K",
-};
 const char* const key_sets[2] = {"sabcde", "sfghjk"};
-const char* const bracket_line = " [ ]    [ ]    [ ]    [ ]    [ ]    [ ]  \n";
 const char* const key_line =
     " <ESC> EXIT :  <F1> HELP :  <F3> PREVIOUS :  <F7> TIMER :  <F8> STATUS\n";
 
@@ -90,9 +85,7 @@ int choose_test_answer(TimedTestRun& run, int graph_number, const char* key_set)
     const MarkSelector selector{
         0,    answer_brackets(most_answer_brackets), key_set, key::left, key::right,
         true, [&run] { wait_for_answer_key(run); }};
-    const int stored = stored_answer(run.scores, run.question_number);
-    // Only codes 1 to 5 name a choice; skipped, empty and foreign codes all start on SKIP.
-    const int position = stored >= 1 && stored <= 5 ? stored : 0;
+    const int position = answer_start_place(run.scores, run.question_number, true);
     return choose_with_mark(selector, position, exit_test, [&](int key) {
         switch (key) {
             case key::f1:
@@ -126,8 +119,7 @@ int ask_test_question(TimedTestRun& run) {
     run.question_number = static_cast<std::int16_t>(header.question_number);
     const int letter_set = header.letter_set == 1 ? 1 : 0;
 
-    write_at(frame_window, 20, 0, letter_lines[letter_set], attr::normal);
-    write_at(frame_window, 21, 0, bracket_line, attr::normal);
+    write_answer_area(letter_set, true);
     window_puts(frame_window, key_line, attr::normal);
     draw_question_screen(run.walk, header, run.scores.student_name, run.graphs_unavailable);
 

@@ -20,14 +20,7 @@ namespace zol::tutorial {
 
 namespace {
 
-constexpr int letter_brackets = 5;
-
 const char* const blank_line = "                                                               ";
-const char* const letter_lines[2] = {
-    "  A      B      C      D      E",
-    "  F      G      H      J      K",
-};
-const char* const bracket_line = " [ ]    [ ]    [ ]    [ ]    [ ]                           \n";
 const char* const choosing_key_bar =
     " <ESC> EXIT :  <F1> HELP :  <F2> HINT :  <F8> STATUS       \n";
 const char* const continue_line = " <SPACE BAR> CONTINUE                                      \n";
@@ -68,21 +61,18 @@ void help_summary_or_figure(const TutorialRun& run, int key_code, int graph_numb
 
 void draw_answer_area(const TutorialRun& run) {
     blank_answer_rows();
-    window_xy(frame_window, 20, 0);
-    window_puts(frame_window, letter_lines[run.header.letter_set == 1 ? 1 : 0], attr::normal);
-    window_xy(frame_window, 21, 0);
-    window_puts(frame_window, bracket_line, attr::normal);
+    write_answer_area(run.header.letter_set == 1 ? 1 : 0, false);
     window_puts(frame_window, choosing_key_bar, attr::normal);
 }
 
 int choose_answer(TutorialRun& run, int graph_number, const char* keys) {
-    const MarkSelector selector{0, answer_brackets(letter_brackets), keys, key::left, key::right};
+    const MarkSelector selector{0, answer_brackets(letter_answer_brackets), keys, key::left,
+                                key::right};
     // A question answered in an earlier run starts on the bracket of that answer.
-    const int stored = stored_answer(run.scores, run.header.question_number);
-    const int cursor = stored >= 1 && stored <= 5 ? stored - 1 : 0;
-    return choose_with_mark(selector, cursor, -99, [&](int key) {
+    const int cursor = answer_start_place(run.scores, run.header.question_number, false);
+    return choose_with_mark(selector, cursor, question_escape, [&](int key) -> int {
         if (key == key::f2) {
-            return 99;
+            return hint_asked;
         }
         help_summary_or_figure(run, key, graph_number, last_figure_with_note);
         return keep_choosing;
@@ -100,7 +90,7 @@ int review_answer(TutorialRun& run, int solution_lines, int my_answer, int corre
         const int key_code = wait_for_key(0, "\x1b ", {key::f1, key::f5, key::f8, key::f9});
         const int c = character_of(key_code);
         if (c == ch::escape) {
-            return -99;
+            return question_escape;
         }
         if (c == ch::space) {
             return ch::space;

@@ -25,18 +25,10 @@ void count_topic(std::int16_t (&counts)[7], int topic_number) {
 
 void open_hint(TutorialRun& run) {
     const RecordHeader& h = run.header;
-    const TextWindowBox box = tutorial_hint_box(h.hint_lines);
-    make_window(hint_window, " HINT ", box.top, box.left, box.bottom, box.right, 1);
-    show_window(hint_window);
-    clear_window(hint_window);
-    // Without lines the box has no interior to put the cursor in; it stays an empty box.
-    if (h.hint_lines <= 0) {
-        return;
-    }
-    window_xy(hint_window, 0, 0);
-    write_bank_lines(run.walk, hint_window,
-                     run.walk.record_line + h.text_lines + h.solution_lines + 1, h.hint_lines,
-                     attr::light_magenta);
+    // The hint follows the solution in the record.
+    open_bank_lines_box(run.walk, hint_window, " HINT ", tutorial_hint_box(h.hint_lines),
+                        run.walk.record_line + h.text_lines + h.solution_lines + 1, h.hint_lines,
+                        attr::light_magenta);
 }
 
 // The correct letter in the question text, reversed.
@@ -60,10 +52,10 @@ int ask_question(TutorialRun& run) {
     int answer_code = 0;
     for (;;) {
         const int choice = choose_answer(run, h.graph_number, choice_keys(h.letter_set));
-        if (choice == -99) {
-            return -99;
+        if (choice == question_escape) {
+            return question_escape;
         }
-        if (choice == 99) {
+        if (choice == hint_asked) {
             if (run.hint_shown) {
                 close_window(hint_window, 1);
             } else {
@@ -91,8 +83,8 @@ int ask_question(TutorialRun& run) {
     run.solution_shown = true;
 
     if (review_answer(run, h.solution_lines, answer_code, h.correct_answer, h.graph_number) ==
-        -99) {
-        return -99;
+        question_escape) {
+        return question_escape;
     }
     if (run.solution_shown) {
         close_window(solution_window, 1);

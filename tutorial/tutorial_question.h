@@ -7,7 +7,7 @@
 namespace zol::tutorial {
 
 // Shows the question the walk stands on; returns the answer code 1 to 5 that the student chose,
-// or -99 for Esc in either stage.
+// or question_escape for Esc in either stage.
 int ask_question(TutorialRun& run);
 
 }  // namespace zol::tutorial

@@ -57,7 +57,7 @@ void tutorial_main() {
     // A starting question that its file does not hold leaves nothing to ask.
     bool more = run.walk.record_line != 0;
     while (more) {
-        if (ask_question(run) == -99) {
+        if (ask_question(run) == question_escape) {
             end_run(run);
         }
         more = next_question(run);

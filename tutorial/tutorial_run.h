@@ -15,6 +15,9 @@ constexpr int solution_window = 2;
 constexpr int hint_window = 3;
 constexpr int summary_window = 6;  // SESSION STATUS: the topic summary
 
+// What a stage of a question ends in besides a choice: Esc (in either stage) or F2, the hint.
+enum QuestionEnd : int { question_escape = -99, hint_asked = 99 };
+
 struct TutorialRun {
     ScoreRecord scores;
 
