@@ -58,11 +58,7 @@ int explain_question(ExplainRun& run) {
         toggle_solution(run, solution_first, n, colour);
         result = question_keys(run, h.graph_number);
     }
-    if (run.solution_shown) {
-        close_window(solution_window, 1);
-        run.solution_shown = false;
-    }
-    close_window(question_text_window, 1);
+    close_question_screen(solution_window, run.solution_shown);
     return result;
 }
 

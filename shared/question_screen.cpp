@@ -47,6 +47,14 @@ void open_bank_lines_box(const BankWalk& walk, int n, const char* title, const T
     write_bank_lines(walk, n, first, count, attribute);
 }
 
+void close_question_screen(int solution_window, bool& solution_shown) {
+    if (solution_shown) {
+        close_window(solution_window, 1);
+        solution_shown = false;
+    }
+    close_window(question_text_window, 1);
+}
+
 void write_answer_area(int letter_set, bool with_skip) {
     const int count = with_skip ? most_answer_brackets : letter_answer_brackets;
     const char* const letters = choice_keys(letter_set);

@@ -42,6 +42,10 @@ void write_figure_note(const RecordHeader& header, bool graphs_unavailable);
 void draw_question_screen(const BankWalk& walk, const RecordHeader& header,
                           const char* student_name, bool graphs_unavailable);
 
+// The end of a question on the screen: its solution box (window `solution_window`), if shown,
+// and the text window closed, the screen beneath them restored.
+void close_question_screen(int solution_window, bool& solution_shown);
+
 // The insides of the answer brackets on row 21 of window 0: Test Mode's SKIP and five letters,
 // or the tutorial's five letters, seven columns apart.
 constexpr int answer_bracket_row = 21;

@@ -86,11 +86,7 @@ int ask_question(TutorialRun& run) {
         question_escape) {
         return question_escape;
     }
-    if (run.solution_shown) {
-        close_window(solution_window, 1);
-        run.solution_shown = false;
-    }
-    close_window(question_text_window, 1);
+    close_question_screen(solution_window, run.solution_shown);
     return answer_code;
 }
 
