@@ -13,7 +13,6 @@
 #include "formats/analysis_table.h"
 #include "formats/data_file.h"
 #include "formats/dos_text.h"
-#include "formats/graph_caption_layout.h"
 #include "formats/graph_captions.h"
 #include "formats/graph_records.h"
 #include "formats/question_bank.h"
