@@ -209,12 +209,12 @@ void App::route(const Request& request, const Peer& peer, const Responder& done)
         if (target == "/") {
             if (account)
                 return answer(redirect_to(
-                    request, account->account.is_teacher() ? "/teacher/" : "/terminal"));
+                    request, account->account.is_student() ? "/terminal" : "/teacher/"));
             return answer(signin_page(request, http::status::ok, "", ""));
         }
         if (!account)
             return answer(redirect_to(request, "/"));
-        if (account->account.is_teacher())
+        if (!account->account.is_student())
             return answer(redirect_to(request, "/teacher/"));
         answer(page(request, http::status::ok,
                     fill_page(web_.page("terminal.html"), {{"name", account->account.name}})));
@@ -329,7 +329,7 @@ Response App::open_session(const Account& account, const Request& request, const
     log_event("signed in: " + account_words(account) + " from " + peer.address);
     // A page still open with the older sign-in is closed now, not when the new one opens.
     check_revocations();
-    Response response = redirect_to(request, account.is_teacher() ? "/teacher/" : "/terminal");
+    Response response = redirect_to(request, account.is_student() ? "/terminal" : "/teacher/");
     response.set(http::field::set_cookie, session_cookie_header(token, peer.tls));
     return response;
 }
@@ -369,7 +369,7 @@ void App::check_upgrade(const Request& request, const Peer& peer,
         try {
             store_.check_file();
             const auto account = signed_in(request);
-            if (!account || account->account.is_teacher())
+            if (!account || !account->account.is_student())
                 checked = message_page(request, http::status::forbidden, "Refused",
                                        "Sign in as a student first.");
             else

@@ -53,7 +53,7 @@ ClassReport class_report(Store& store, const std::string& data_folder, const Ana
     ClassReport report;
     report.table = table;
     for (const Account& account : store.accounts()) {
-        if (account.is_teacher())
+        if (!account.is_student())
             continue;
         report.students.push_back(student_result(
             account, read_student_scores(student_home(data_folder, account.id)), table));

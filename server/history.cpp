@@ -113,7 +113,7 @@ void History::note(std::int64_t account_id) {
 void History::note_all() {
     try {
         for (const Account& account : store_.accounts())
-            if (!account.is_teacher())
+            if (account.is_student())
                 note(account.id);
     } catch (const StoreError& error) {
         std::cerr << "zolmath-server: cannot keep a finished run: " << error.what() << "\n";

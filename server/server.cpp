@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,11 @@ constexpr std::size_t spare_connections = 64;
 constexpr auto stop_poll = std::chrono::milliseconds(100);
 constexpr int stop_polls = 150;  // 15 seconds for the programs to save
 
-std::vector<std::string> passed_environment() {
+std::vector<std::string> passed_environment(const std::optional<Account>& student) {
     std::vector<std::string> passed;
+    // Extra time reaches the name entry, which gives it to the student's next fresh score file.
+    if (student && student->test_minutes != standard_test_minutes)
+        passed.push_back("ZOL_TEST_MINUTES=" + std::to_string(student->test_minutes));
     // A school may send printed reports to a file or device instead of the default printer.
     if (const char* printer = std::getenv("ZOL_PRINTER"))
         passed.push_back(std::string("ZOL_PRINTER=") + printer);
@@ -65,6 +69,11 @@ std::string ensure_teacher(Store& store) {
     const std::string password = one_time_password();
     if (!store.add_account(std::string(teacher_name), hash_password(password), true))
         return {};
+    // Students the class commands added before the first start join its first class.
+    const std::vector<Account> accounts = store.accounts();
+    if (std::any_of(accounts.begin(), accounts.end(),
+                    [](const Account& account) { return account.is_student(); }))
+        store.first_class();
     return password;
 }
 
@@ -80,9 +89,10 @@ Server::Server(boost::asio::io_context& io, Settings settings)
                     program.home = student_home(settings_.data_folder, id);
                     std::error_code ignored;
                     fs::create_directories(program.home, ignored);
-                    program.extra_environment = passed_environment();
+                    const auto account = store_.find_account(id);
+                    program.extra_environment = passed_environment(account);
                     // The name entry starts with the account's name, so no one types it twice.
-                    if (const auto account = store_.find_account(id))
+                    if (account)
                         program.extra_environment.push_back("ZOL_STUDENT_NAME=" + account->name);
                     return program;
                 }),

@@ -129,7 +129,7 @@ Command parse_command_line(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size())
                 throw std::invalid_argument("--config needs a file");
             read_config_file(arguments[i + 1], command.settings);
-        } else if (arguments[i] == "class") {
+        } else if (arguments[i] == "class" || arguments[i] == "teacher") {
             break;
         }
     }
@@ -143,10 +143,11 @@ Command parse_command_line(const std::vector<std::string>& arguments) {
             command.kind = Command::Kind::version;
             return command;
         }
-        if (argument == "class") {
+        if (argument == "class" || argument == "teacher") {
             command.kind = Command::Kind::class_command;
-            command.class_arguments.assign(arguments.begin() + static_cast<long>(i) + 1,
-                                           arguments.end());
+            // The teacher commands go with the class commands, under their own first word.
+            const long first = static_cast<long>(i) + (argument == "teacher" ? 0 : 1);
+            command.class_arguments.assign(arguments.begin() + first, arguments.end());
             break;
         }
         if (argument.rfind("--", 0) != 0)
@@ -186,7 +187,9 @@ std::string usage_text() {
     return R"(Usage: zolmath-server [OPTION...]
        zolmath-server [--data DIR] class add NAME | list | remove NAME |
                       reset-password NAME | teacher-password |
-                      report [--questions] [--csv]
+                      report [--questions] [--csv] | new CLASS [--teacher NAME] |
+                      add NAME --class CLASS | move NAME --class CLASS | time NAME MINUTES
+       zolmath-server [--data DIR] teacher add NAME | remove NAME
 
 Runs ZOL MATH for a class: each student signs in with a browser and gets the suite in a
 terminal page; the teacher manages the accounts with the class commands.

@@ -52,6 +52,35 @@ CREATE TABLE IF NOT EXISTS change_tokens (
 );
 )sql";
 
+// The database's layout version (PRAGMA user_version) this build writes; older ones are brought
+// up to it when the database is opened.
+constexpr int schema_version = 1;
+
+// Version 1: roles, classes and extra time. The account named teacher is the administrator;
+// the students there already form a first class of it.
+constexpr const char* roles_and_classes = R"sql(
+CREATE TABLE classes (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    teacher_id INTEGER NOT NULL REFERENCES accounts(id),
+    name TEXT NOT NULL COLLATE NOCASE,
+    UNIQUE (teacher_id, name)
+);
+ALTER TABLE accounts ADD COLUMN role TEXT NOT NULL DEFAULT 'student';
+ALTER TABLE accounts ADD COLUMN class_id INTEGER REFERENCES classes(id) ON DELETE SET NULL;
+ALTER TABLE accounts ADD COLUMN test_minutes INTEGER NOT NULL DEFAULT 60;
+UPDATE accounts SET role = 'administrator' WHERE name = 'teacher';
+INSERT INTO classes (teacher_id, name)
+    SELECT id, 'First class' FROM accounts WHERE role = 'administrator'
+    AND EXISTS (SELECT 1 FROM accounts WHERE role = 'student');
+UPDATE accounts SET class_id = (SELECT min(id) FROM classes) WHERE role = 'student';
+PRAGMA user_version = 1;
+)sql";
+
+constexpr const char* account_columns =
+    "SELECT id, name, password_hash, must_change, role, class_id, test_minutes FROM accounts ";
+
+constexpr const char* role_names[] = {"student", "teacher", "administrator"};
+
 // One prepared statement, finalised however the caller leaves.
 class Statement {
   public:
@@ -72,6 +101,13 @@ class Statement {
         sqlite3_bind_int64(statement_, index, value);
         return *this;
     }
+    Statement& bind(int index, std::optional<std::int64_t> value) {
+        if (!value)
+            sqlite3_bind_null(statement_, index);
+        else
+            sqlite3_bind_int64(statement_, index, *value);
+        return *this;
+    }
     // True while a row is there; throws on an error.
     bool step() {
         const int result = sqlite3_step(statement_);
@@ -83,6 +119,7 @@ class Statement {
     }
     int step_result() { return sqlite3_step(statement_); }
     std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
+    bool is_null(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
     std::string text(int column) {
         const auto* bytes = sqlite3_column_text(statement_, column);
         return bytes == nullptr
@@ -97,8 +134,37 @@ class Statement {
     sqlite3_stmt* statement_ = nullptr;
 };
 
+Role role_named(const std::string& name) {
+    for (std::size_t r = 0; r < std::size(role_names); ++r)
+        if (name == role_names[r])
+            return static_cast<Role>(r);
+    return Role::student;
+}
+
 Account read_account(Statement& row) {
-    return Account{row.integer(0), row.text(1), row.text(2), row.integer(3) != 0};
+    Account account;
+    account.id = row.integer(0);
+    account.name = row.text(1);
+    account.password_hash = row.text(2);
+    account.must_change = row.integer(3) != 0;
+    account.role = role_named(row.text(4));
+    if (!row.is_null(5))
+        account.class_id = row.integer(5);
+    account.test_minutes = static_cast<int>(row.integer(6));
+    return account;
+}
+
+SchoolClass read_class(Statement& row) {
+    return SchoolClass{row.integer(0), row.integer(1), row.text(2)};
+}
+
+void execute(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error != nullptr ? error : "unknown error";
+        sqlite3_free(error);
+        throw StoreError("database error: " + message);
+    }
 }
 
 }  // namespace
@@ -143,6 +209,12 @@ Store::Store(const std::string& path) : path_(path) {
         sqlite3_close(db_);
         throw StoreError("cannot set up the database " + path + ": " + message);
     }
+    try {
+        migrate();
+    } catch (const StoreError& failure) {
+        sqlite3_close(db_);
+        throw StoreError("cannot bring the database " + path + " up to date: " + failure.what());
+    }
     struct stat file {};
     if (stat(path.c_str(), &file) == 0) {
         device_ = file.st_dev;
@@ -170,12 +242,33 @@ std::int64_t Store::lowest_free_id() const {
     return lowest;
 }
 
+void Store::migrate() {
+    // Inside one write transaction, so a class command opening the database beside the server
+    // never migrates it twice; the version is read again once the lock is held.
+    execute(db_, "BEGIN IMMEDIATE");
+    try {
+        Statement version(db_, "PRAGMA user_version");
+        const int found = version.step() ? static_cast<int>(version.integer(0)) : 0;
+        if (found > schema_version)
+            throw StoreError("it was written by a newer zolmath-server");
+        if (found < 1)
+            execute(db_, roles_and_classes);
+        execute(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 Store::~Store() {
     sqlite3_close(db_);
 }
 
 std::optional<std::int64_t> Store::add_account(const std::string& name,
-                                               const std::string& password_hash, bool must_change) {
+                                               const std::string& password_hash, bool must_change,
+                                               Role role, std::optional<std::int64_t> class_id) {
+    if (name == teacher_name)
+        role = Role::administrator;
     Statement begin(db_, "BEGIN IMMEDIATE");
     begin.step();
     try {
@@ -187,9 +280,14 @@ std::optional<std::int64_t> Store::add_account(const std::string& name,
         seed.step();
         Statement lift(db_, "UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'accounts'");
         lift.bind(1, floor).step();
-        Statement insert(
-            db_, "INSERT INTO accounts (name, password_hash, must_change) VALUES (?, ?, ?)");
-        insert.bind(1, name).bind(2, password_hash).bind(3, std::int64_t{must_change ? 1 : 0});
+        Statement insert(db_,
+                         "INSERT INTO accounts (name, password_hash, must_change, role, class_id) "
+                         "VALUES (?, ?, ?, ?, ?)");
+        insert.bind(1, name)
+            .bind(2, password_hash)
+            .bind(3, std::int64_t{must_change ? 1 : 0})
+            .bind(4, std::string(role_names[static_cast<int>(role)]))
+            .bind(5, role == Role::student ? class_id : std::nullopt);
         const int result = insert.step_result();
         std::optional<std::int64_t> id;
         if (result == SQLITE_DONE)
@@ -206,8 +304,7 @@ std::optional<std::int64_t> Store::add_account(const std::string& name,
 }
 
 std::optional<Account> Store::find_account(const std::string& name) {
-    Statement query(db_,
-                    "SELECT id, name, password_hash, must_change FROM accounts WHERE name = ?");
+    Statement query(db_, (std::string(account_columns) + "WHERE name = ?").c_str());
     query.bind(1, name);
     if (!query.step())
         return std::nullopt;
@@ -215,7 +312,7 @@ std::optional<Account> Store::find_account(const std::string& name) {
 }
 
 std::optional<Account> Store::find_account(std::int64_t id) {
-    Statement query(db_, "SELECT id, name, password_hash, must_change FROM accounts WHERE id = ?");
+    Statement query(db_, (std::string(account_columns) + "WHERE id = ?").c_str());
     query.bind(1, id);
     if (!query.step())
         return std::nullopt;
@@ -223,7 +320,7 @@ std::optional<Account> Store::find_account(std::int64_t id) {
 }
 
 std::vector<Account> Store::accounts() {
-    Statement query(db_, "SELECT id, name, password_hash, must_change FROM accounts ORDER BY id");
+    Statement query(db_, (std::string(account_columns) + "ORDER BY id").c_str());
     std::vector<Account> all;
     while (query.step())
         all.push_back(read_account(query));
@@ -231,9 +328,118 @@ std::vector<Account> Store::accounts() {
 }
 
 bool Store::remove_account(std::int64_t id) {
-    Statement remove(db_, "DELETE FROM accounts WHERE id = ?");
-    remove.bind(1, id).step();
+    const auto account = find_account(id);
+    if (!account || account->role == Role::administrator)
+        return false;
+    execute(db_, "BEGIN IMMEDIATE");
+    try {
+        // A class named like one of the administrator's takes its teacher's name along.
+        Statement rename(db_,
+                         "UPDATE classes SET name = name || ' (' || (SELECT name FROM accounts "
+                         "WHERE id = ?1) || ')' WHERE teacher_id = ?1 AND name IN (SELECT "
+                         "classes.name FROM classes JOIN accounts ON accounts.id = "
+                         "classes.teacher_id WHERE accounts.role = 'administrator')");
+        rename.bind(1, id).step();
+        Statement hand_over(db_,
+                            "UPDATE classes SET teacher_id = (SELECT min(id) FROM accounts "
+                            "WHERE role = 'administrator') WHERE teacher_id = ?");
+        hand_over.bind(1, id).step();
+        Statement remove(db_, "DELETE FROM accounts WHERE id = ? AND role != 'administrator'");
+        remove.bind(1, id).step();
+        const bool removed = sqlite3_changes(db_) > 0;
+        execute(db_, "COMMIT");
+        return removed;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+bool Store::rename_account(std::int64_t id, const std::string& name) {
+    // The administrator's name is the one it signs in with, kept as it is.
+    Statement update(db_, "UPDATE accounts SET name = ? WHERE id = ? AND role != 'administrator'");
+    update.bind(1, name).bind(2, id);
+    const int result = update.step_result();
+    if (result == SQLITE_CONSTRAINT)
+        return false;
+    if (result != SQLITE_DONE)
+        throw StoreError(std::string("cannot rename the account: ") + sqlite3_errmsg(db_));
     return sqlite3_changes(db_) > 0;
+}
+
+void Store::set_class(std::int64_t student_id, std::int64_t class_id) {
+    Statement update(db_, "UPDATE accounts SET class_id = ? WHERE id = ? AND role = 'student'");
+    update.bind(1, class_id).bind(2, student_id).step();
+}
+
+void Store::set_test_minutes(std::int64_t student_id, int minutes) {
+    Statement update(db_, "UPDATE accounts SET test_minutes = ? WHERE id = ?");
+    update.bind(1, std::int64_t{minutes}).bind(2, student_id).step();
+}
+
+std::optional<std::int64_t> Store::add_class(std::int64_t teacher_id, const std::string& name) {
+    Statement insert(db_, "INSERT INTO classes (teacher_id, name) VALUES (?, ?)");
+    insert.bind(1, teacher_id).bind(2, name);
+    const int result = insert.step_result();
+    if (result == SQLITE_CONSTRAINT)
+        return std::nullopt;
+    if (result != SQLITE_DONE)
+        throw StoreError(std::string("cannot add the class: ") + sqlite3_errmsg(db_));
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::optional<SchoolClass> Store::find_class(std::int64_t id) {
+    Statement query(db_, "SELECT id, teacher_id, name FROM classes WHERE id = ?");
+    query.bind(1, id);
+    if (!query.step())
+        return std::nullopt;
+    return read_class(query);
+}
+
+std::optional<SchoolClass> Store::find_class(const std::string& name) {
+    Statement query(db_, "SELECT id, teacher_id, name FROM classes WHERE name = ? ORDER BY id");
+    query.bind(1, name);
+    if (!query.step())
+        return std::nullopt;
+    return read_class(query);
+}
+
+std::vector<SchoolClass> Store::classes() {
+    Statement query(db_, "SELECT id, teacher_id, name FROM classes ORDER BY id");
+    std::vector<SchoolClass> all;
+    while (query.step())
+        all.push_back(read_class(query));
+    return all;
+}
+
+std::vector<SchoolClass> Store::classes_of(std::int64_t teacher_id) {
+    Statement query(db_,
+                    "SELECT id, teacher_id, name FROM classes WHERE teacher_id = ? ORDER BY id");
+    query.bind(1, teacher_id);
+    std::vector<SchoolClass> all;
+    while (query.step())
+        all.push_back(read_class(query));
+    return all;
+}
+
+std::optional<std::int64_t> Store::first_class() {
+    const auto administrator = find_account(std::string(teacher_name));
+    if (!administrator)
+        return std::nullopt;
+    std::optional<std::int64_t> id;
+    Statement query(db_, "SELECT min(id) FROM classes WHERE teacher_id = ?");
+    query.bind(1, administrator->id);
+    if (query.step() && !query.is_null(0))
+        id = query.integer(0);
+    else
+        id = add_class(administrator->id, std::string(first_class_name));
+    if (!id)
+        throw StoreError("cannot make the first class");
+    // Students added before there was an administrator had no class to join.
+    Statement adopt(db_,
+                    "UPDATE accounts SET class_id = ? WHERE role = 'student' AND class_id IS NULL");
+    adopt.bind(1, *id).step();
+    return id;
 }
 
 void Store::set_password(std::int64_t id, const std::string& password_hash, bool must_change) {

@@ -18,8 +18,15 @@ namespace zol::server {
 // The students' folders, beside the database in the data folder.
 inline constexpr const char* students_folder = "students";
 
-// The one account that signs in to the teacher's pages.
+// The school's administrator: the first account the server makes. It sees every class.
 inline constexpr std::string_view teacher_name = "teacher";
+
+// What an account may do: the administrator adds teachers and sees every class, a teacher has
+// classes, a student belongs to one class and runs the suite.
+enum class Role { student, teacher, administrator };
+
+// The timed test's minutes a student's fresh score file gets unless extra time is set.
+constexpr int standard_test_minutes = 60;
 
 struct Account {
     std::int64_t id = 0;
@@ -27,8 +34,24 @@ struct Account {
     std::string password_hash;
     // A one-time password: the next sign-in must choose a new one.
     bool must_change = false;
-    bool is_teacher() const { return name == teacher_name; }
+    Role role = Role::student;
+    std::optional<std::int64_t> class_id;  // a student's class
+    int test_minutes = standard_test_minutes;
+    // The administrator, who reaches every page of every class.
+    bool is_teacher() const { return role == Role::administrator; }
+    bool is_student() const { return role == Role::student; }
 };
+
+// A teacher's class: students belong to one each.
+struct SchoolClass {
+    std::int64_t id = 0;
+    std::int64_t teacher_id = 0;
+    std::string name;
+};
+
+// The class today's students joined when the database gained classes, and the one a student
+// added without a class joins.
+inline constexpr std::string_view first_class_name = "First class";
 
 // A finished test or tutorial as the server kept it: what the score file held then and its
 // percents as Score & Analysis showed them.
@@ -78,13 +101,32 @@ class Store {
 
     // Adds an account; nullopt when the name is taken (names compare without case). Its id is
     // past every id given before and past every student's folder beside the database, so a
-    // new student never inherits a folder, even after the database was lost.
+    // new student never inherits a folder, even after the database was lost. The account
+    // named `teacher` is always the administrator.
     std::optional<std::int64_t> add_account(const std::string& name,
-                                            const std::string& password_hash, bool must_change);
+                                            const std::string& password_hash, bool must_change,
+                                            Role role = Role::student,
+                                            std::optional<std::int64_t> class_id = std::nullopt);
     std::optional<Account> find_account(const std::string& name);
     std::optional<Account> find_account(std::int64_t id);
     std::vector<Account> accounts();
+    // Removes the account; a teacher's classes go to the administrator, so no student is left
+    // without a teacher.
     bool remove_account(std::int64_t id);
+    bool rename_account(std::int64_t id, const std::string& name);
+    void set_class(std::int64_t student_id, std::int64_t class_id);
+    void set_test_minutes(std::int64_t student_id, int minutes);
+
+    // Classes: nullopt when the teacher has one of that name already (without case).
+    std::optional<std::int64_t> add_class(std::int64_t teacher_id, const std::string& name);
+    std::optional<SchoolClass> find_class(std::int64_t id);
+    // A class by its name; with several teachers' classes of that name, the lowest id.
+    std::optional<SchoolClass> find_class(const std::string& name);
+    std::vector<SchoolClass> classes();
+    std::vector<SchoolClass> classes_of(std::int64_t teacher_id);
+    // The administrator's first class, made when there is none, with every student who has no
+    // class put in it; nullopt while there is no administrator yet.
+    std::optional<std::int64_t> first_class();
     void set_password(std::int64_t id, const std::string& password_hash, bool must_change);
 
     // Session tokens, stored by their hash, valid until `expires` (seconds since the epoch).
@@ -113,6 +155,8 @@ class Store {
 
   private:
     std::int64_t lowest_free_id() const;
+    // Brings a database of an older layout up to this one, keeping everything in it.
+    void migrate();
 
     std::string path_;
     dev_t device_ = 0;

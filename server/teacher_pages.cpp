@@ -67,7 +67,7 @@ std::string session_rows(const PageParts& parts, const std::vector<LiveSession>&
 std::string account_rows(const PageParts& parts, const std::vector<Account>& accounts) {
     std::string rows;
     for (const Account& account : accounts) {
-        if (account.is_teacher())
+        if (!account.is_student())
             continue;
         rows += row(parts, cell(parts, std::to_string(account.id)) + cell(parts, account.name) +
                                cell(parts, account.must_change ? "not yet" : "yes"));

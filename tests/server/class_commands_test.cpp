@@ -101,3 +101,60 @@ TEST_F(ClassCommands, RemoveKeepsTheStudentsFolderAndListShowsNoSecrets) {
     EXPECT_EQ(run({"remove", "Kim"}).status, 1);
     EXPECT_EQ(run({"list"}).out.find("Kim"), std::string::npos);
 }
+
+TEST_F(ClassCommands, TeachersClassesAndExtraTimeForScripts) {
+    // Before the server's first start a student joins no class, then the first one.
+    ASSERT_EQ(run({"add", "Early Bird"}).status, 0);
+    EXPECT_FALSE(store_.find_account("Early Bird")->class_id);
+    ASSERT_EQ(run({"teacher-password"}).status, 0);
+    ASSERT_EQ(run({"add", "Ana Ruiz"}).status, 0);
+    const auto first = store_.find_account("Ana Ruiz")->class_id;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(store_.find_account("Early Bird")->class_id, first);
+
+    const Outcome teacher = run({"teacher", "add", "Kim Teacher"});
+    ASSERT_EQ(teacher.status, 0) << teacher.err;
+    const auto kim = *store_.find_account("Kim Teacher");
+    EXPECT_EQ(kim.role, Role::teacher);
+    EXPECT_TRUE(verify_password(kim.password_hash, last_line(teacher.out)));
+    ASSERT_EQ(run({"new", "Algebra II, period 3", "--teacher", "Kim Teacher"}).status, 0);
+    const Outcome pat = run({"add", "Pat Lee", "--class", "algebra ii, period 3"});
+    ASSERT_EQ(pat.status, 0) << pat.err;
+    EXPECT_EQ(store_.find_class(*store_.find_account("Pat Lee")->class_id)->teacher_id, kim.id);
+    ASSERT_EQ(run({"move", "Ana Ruiz", "--class", "Algebra II, period 3"}).status, 0);
+    EXPECT_EQ(store_.find_account("Ana Ruiz")->class_id, store_.find_account("Pat Lee")->class_id);
+
+    ASSERT_EQ(run({"time", "Pat Lee", "90"}).status, 0);
+    EXPECT_EQ(store_.find_account("Pat Lee")->test_minutes, 90);
+    ASSERT_EQ(run({"time", "Pat Lee", "60"}).status, 0);
+    EXPECT_EQ(store_.find_account("Pat Lee")->test_minutes, 60);
+
+    struct Refused {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Refused refused[] = {
+        {{"time", "Pat Lee", "29"}, 1},
+        {{"time", "Pat Lee", "ninety"}, 1},
+        {{"time", "Kim Teacher", "90"}, 1},  // a teacher takes no test
+        {{"add", "Jo", "--class", "Chemistry"}, 1},
+        {{"add", "Jo", "--class"}, 2},
+        {{"new", "Algebra II, period 3", "--teacher", "Kim Teacher"}, 1},
+        {{"new", "Geometry", "--teacher", "Pat Lee"}, 1},  // a student has no classes
+        {{"move", "Kim Teacher", "--class", "First class"}, 1},
+        {{"teacher", "add", "pat lee"}, 1},
+        {{"teacher", "add", "teacher"}, 1},
+        {{"teacher", "remove", "Pat Lee"}, 1},
+        {{"teacher", "fire", "Kim Teacher"}, 2},
+        {{"remove", "Kim Teacher"}, 1},  // not a student
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(run(r.arguments).status, r.status) << r.arguments[0] << " " << r.arguments[1];
+    EXPECT_EQ(store_.find_account("Pat Lee")->test_minutes, 60);
+
+    // The teacher's classes stay, now the administrator's.
+    ASSERT_EQ(run({"teacher", "remove", "Kim Teacher"}).status, 0);
+    EXPECT_FALSE(store_.find_account("Kim Teacher"));
+    EXPECT_EQ(store_.find_class(*store_.find_account("Pat Lee")->class_id)->teacher_id,
+              store_.find_account(std::string(teacher_name))->id);
+}

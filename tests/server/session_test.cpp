@@ -68,6 +68,19 @@ TEST_F(ServerTest, AStudentsKeysReachTheSuiteAndALostConnectionIsHungUpAfterTheG
     EXPECT_TRUE(restarted);
 }
 
+TEST_F(ServerTest, ExtraTimeSetForAStudentIsTheTimeOfTheirFreshTest) {
+    start();
+    const std::string token = first_sign_in("Ana Ruiz", "anas own password");
+    class_command({"time", "Ana Ruiz", "90"});
+    PageSocket page(port(), token, origin());
+    ASSERT_TRUE(page.open());
+    ASSERT_NO_FATAL_FAILURE(to_first_question(page, "Ana Ruiz", "ANA"));
+    // The clock starts at 90:00 and may have ticked once by the time the screen is read.
+    EXPECT_TRUE(page.wait_for_screen("TIME: 90:00") || page.wait_for_screen("TIME: 89:59"))
+        << page.screen_words();
+    EXPECT_EQ(score_line(score_file("Ana Ruiz"), 1), "5400");
+}
+
 TEST_F(ServerTest, WithinTheGraceTimeThePageComesBackToTheSameScreenAndASecondPageTakesOver) {
     start();
     const std::string token = first_sign_in("Kim", "kims own password");

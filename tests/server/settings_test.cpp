@@ -23,9 +23,8 @@ TEST(Settings, TheCommandLineWinsOverTheConfigFileWhereverItStands) {
     write_file("server.conf",
                "# a school's settings\n\nlisten = 0.0.0.0:9000\n grace = 30 \nmax-sessions=40\n"
                "host = room12.school\n");
-    const Command command = parse_command_line({"--listen", "[::1]:8443", "--config",
-                                                "server.conf", "--data", "/srv/z", "--host",
-                                                "zol.school:443"});
+    const Command command = parse_command_line({"--listen", "[::1]:8443", "--config", "server.conf",
+                                                "--data", "/srv/z", "--host", "zol.school:443"});
     EXPECT_EQ(command.settings.address, "::1");
     EXPECT_EQ(command.settings.port, 8443);
     EXPECT_EQ(command.settings.grace, std::chrono::seconds(30));
@@ -40,6 +39,11 @@ TEST(Settings, ClassCommandsTakeTheRestOfTheLine) {
     EXPECT_EQ(command.kind, Command::Kind::class_command);
     EXPECT_EQ(command.settings.data_folder, "/srv/z");
     EXPECT_EQ(command.class_arguments, (std::vector<std::string>{"add", "--listen"}));
+    // The teacher commands keep their first word, so they are told from the class commands.
+    const Command teacher = parse_command_line({"--data", "/srv/z", "teacher", "add", "Kim"});
+    EXPECT_EQ(teacher.kind, Command::Kind::class_command);
+    EXPECT_EQ(teacher.settings.data_folder, "/srv/z");
+    EXPECT_EQ(teacher.class_arguments, (std::vector<std::string>{"teacher", "add", "Kim"}));
 }
 
 TEST(Settings, RefusesWhatCannotBeMeant) {

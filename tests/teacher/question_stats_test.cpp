@@ -25,8 +25,10 @@ ClassReport class_of(const std::vector<std::pair<int, std::string>>& runs) {
         scores.mode_status = static_cast<std::int16_t>(status);
         for (std::size_t q = 0; q < answers.size(); ++q)
             scores.answers[q] = static_cast<std::int16_t>(answers[q] - '0');
-        report.students.push_back(student_result(Account{++id, "S" + std::to_string(id), "", false},
-                                                 scores, report.table));
+        report.students.push_back(
+            student_result(Account{++id, "S" + std::to_string(id), "", false, Role::student,
+                                   std::nullopt, standard_test_minutes},
+                           scores, report.table));
     }
     return report;
 }
