@@ -229,16 +229,20 @@ void App::teacher(const Request& request, const Peer& peer, const Responder& don
             live.push_back({id, session->attached(), session->launcher_pid()});
     on_database(request, done, [this, request, peer, live](const Responder& answer) {
         const auto account = signed_in(request);
-        if (!account || !account->account.is_teacher())
-            return answer(message_page(request, http::status::forbidden, "Only for the teacher",
-                                       "These pages are for the teacher's account."));
+        if (!account || account->account.is_student())
+            return answer(message_page(request, http::status::forbidden, "Only for teachers",
+                                       "These pages are for the school's teachers."));
         const std::string target(request.target());
         if (request.method() != http::verb::post)
-            return answer(teacher_response(request, teacher_.get(target, live)));
-        // A form that ends a session must come from the teacher's own page.
+            return answer(teacher_response(request, teacher_.get(account->account, target, live)));
+        // Every form of the teacher's pages must come from this server's own page.
         if (!origin_ok(request, peer))
             return answer(refused_origin(request, peer, "a teacher's form"));
-        const TeacherReply reply = teacher_.post(target, request.body());
+        // The slips name the sign-in page as this browser reached it (a Host checked already).
+        const TeacherRequest form{
+            target, request.body(), std::string(request[http::field::content_type]),
+            (peer.tls ? "https://" : "http://") + std::string(request[http::field::host]) + "/"};
+        const TeacherReply reply = teacher_.post(account->account, form);
         if (reply.end_session) {
             // The programs get the hang-up and save the run, as on a closed terminal.
             boost::asio::post(io_, [this, id = *reply.end_session] {

@@ -50,9 +50,14 @@ StudentResult student_result(const Account& account, std::optional<ScoreRecord> 
 }
 
 ClassReport class_report(Store& store, const std::string& data_folder, const AnalysisTable& table) {
+    return class_report(store.accounts(), data_folder, table);
+}
+
+ClassReport class_report(const std::vector<Account>& accounts, const std::string& data_folder,
+                         const AnalysisTable& table) {
     ClassReport report;
     report.table = table;
-    for (const Account& account : store.accounts()) {
+    for (const Account& account : accounts) {
         if (!account.is_student())
             continue;
         report.students.push_back(student_result(

@@ -46,8 +46,11 @@ int answered_count(const Answers& answers);
 StudentResult student_result(const Account& account, std::optional<ScoreRecord> scores,
                              const AnalysisTable& table);
 
-// Every student (the teacher's account left out) in account order.
+// Every student (the teachers' accounts left out) in account order.
 ClassReport class_report(Store& store, const std::string& data_folder, const AnalysisTable& table);
+// The same of these accounts' students alone: a teacher's classes, or one class.
+ClassReport class_report(const std::vector<Account>& accounts, const std::string& data_folder,
+                         const AnalysisTable& table);
 
 // The mode status in the menu's words; "No name entered" when there is no score file.
 std::string status_words(const StudentResult& student);

@@ -16,6 +16,7 @@
 #include "server/secrets.h"
 #include "server/server.h"
 #include "server/settings.h"
+#include "server/signin_slips.h"
 
 namespace {
 
@@ -127,7 +128,10 @@ int main(int argc, char** argv) {
             return run_class_command(store, command.settings.data_folder, command.class_arguments,
                                      std::cout, std::cerr);
         }
-        return serve(std::move(command.settings));
+        const int status = serve(std::move(command.settings));
+        // The slips' fonts are cairo's and fontconfig's to keep until here.
+        release_slip_fonts();
+        return status;
     } catch (const std::invalid_argument& error) {
         std::cerr << "zolmath-server: " << error.what() << "\n"
                   << "Try 'zolmath-server --help' for more information.\n";

@@ -29,6 +29,14 @@ bool counts_in_questions(const StudentResult& student) {
     return status == ModeStatus::test_completed || status == ModeStatus::tutorial_completed;
 }
 
+std::vector<Answers> finished_answers(const ClassReport& report) {
+    std::vector<Answers> runs;
+    for (const StudentResult& student : report.students)
+        if (counts_in_questions(student))
+            runs.push_back(student.scores->answers);
+    return runs;
+}
+
 ClassQuestions class_questions(const ClassReport& report) {
     std::vector<const StudentResult*> students;
     for (const StudentResult& student : report.students)

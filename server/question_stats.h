@@ -41,6 +41,9 @@ bool counts_in_questions(const StudentResult& student);
 
 ClassQuestions class_questions(const ClassReport& report);
 
+// The answers of the runs that count, in the report's order: what the item statistics take.
+std::vector<Answers> finished_answers(const ClassReport& report);
+
 // "+0.50", "-0.25", "0.00"; "–" for none.
 std::string discrimination_text(const std::optional<double>& value);
 

@@ -9,15 +9,6 @@ namespace {
 
 constexpr const char* report_usage = "usage: zolmath-server class report [--questions] [--csv]\n";
 
-// The finished runs' answers, as the question figures count them.
-std::vector<Answers> finished_runs(const ClassReport& report) {
-    std::vector<Answers> runs;
-    for (const StudentResult& student : report.students)
-        if (counts_in_questions(student))
-            runs.push_back(student.scores->answers);
-    return runs;
-}
-
 }  // namespace
 
 int run_report_command(Store& store, const Settings& settings,
@@ -42,7 +33,7 @@ int run_report_command(Store& store, const Settings& settings,
     }
     const ClassReport report = class_report(store, settings.data_folder, *table);
     if (questions) {
-        const TestStatistics stats = item_statistics(finished_runs(report), *table);
+        const TestStatistics stats = item_statistics(finished_answers(report), *table);
         const LetterSets letters = read_letter_sets(suite_data);
         out << (csv ? csv_text(item_table(stats, letters)) : item_report_text(stats, letters));
         return 0;

@@ -5,6 +5,7 @@
 #include "formats/student_name.h"
 #include "server/class_table.h"
 #include "server/history.h"
+#include "server/item_report.h"
 #include "server/svg_chart.h"
 #include "shared/report/percent.h"
 #include "shared/report/report_labels.h"
@@ -98,6 +99,24 @@ ShortHeadings short_headings(const PageParts& parts, const char* part) {
     return out;
 }
 
+// What improved: for each topic, a small chart of its percent right in each attempt in turn.
+std::string progress_chart(const PageParts& parts, const std::vector<Attempt>& attempts) {
+    // attempt_percents gives the whole, the groups, then the topics.
+    constexpr std::size_t first_topic = 1 + group_count;
+    std::string charts;
+    for (int t = 1; t <= topic_count; ++t) {
+        std::vector<Bar> bars;
+        for (std::size_t i = 0; i < attempts.size(); ++i) {
+            const auto percents = attempt_percents(attempts[i]);
+            const std::size_t at = first_topic + static_cast<std::size_t>(t) - 1;
+            const std::string value = at < percents.size() ? percents[at] : "";
+            bars.push_back({std::to_string(i + 1), std::strtod(value.c_str(), nullptr), value});
+        }
+        charts += column_chart(bars, trimmed_label(topic_labels[t]));
+    }
+    return parts.line("progress", {}, {{"chart", charts}});
+}
+
 std::string attempts_table(const PageParts& parts, const std::vector<Attempt>& attempts) {
     std::vector<Bar> bars;
     for (std::size_t i = 0; i < attempts.size(); ++i) {
@@ -121,7 +140,8 @@ std::string attempts_table(const PageParts& parts, const std::vector<Attempt>& a
                       {{"chart", column_chart(bars, "Percent right per attempt")},
                        {"headings", columns.headings},
                        {"rows", rows},
-                       {"legend", columns.legend}});
+                       {"legend", columns.legend}}) +
+           progress_chart(parts, attempts);
 }
 
 }  // namespace
@@ -238,6 +258,50 @@ std::string student_page_body(const PageParts& parts, const StudentResult& stude
     const std::string kept =
         attempts.empty() ? parts.fill("no-attempts") : attempts_table(parts, attempts);
     return parts.line("student-page", {}, {{"report", report}, {"attempts", kept}});
+}
+
+std::string school_overview(const PageParts& parts, const ViewerScope& scope, Store& store) {
+    std::string classes;
+    for (const SchoolClass& c : scope.classes()) {
+        const auto owner = store.find_account(c.teacher_id);
+        classes += parts.line(
+            "class-item",
+            {{"id", std::to_string(c.id)},
+             {"name", c.name},
+             {"students", std::to_string(scope.students(c.id).size())},
+             {"owner", scope.is_administrator() && owner ? ", " + owner->name : std::string()}});
+    }
+    std::string teachers;
+    if (scope.is_administrator()) {
+        std::string rows;
+        for (const Account& account : store.accounts()) {
+            if (account.role != Role::teacher)
+                continue;
+            rows +=
+                row(parts, cell(parts, account.name) +
+                               cell(parts, account.must_change ? "not yet" : "yes") +
+                               cell(parts, std::to_string(store.classes_of(account.id).size())) +
+                               parts.fill("teacher-forms", {{"id", std::to_string(account.id)},
+                                                            {"name", account.name}}));
+        }
+        teachers = parts.line("teachers", {}, {{"rows", rows}});
+    }
+    return parts.line("school", {}, {{"classes", classes}, {"teachers", teachers}});
+}
+
+std::string item_statistics_body(const PageParts& parts, const TestStatistics& items,
+                                 const LetterSets& letters) {
+    const TextTable table = item_table(items, letters);
+    std::string rows;
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        std::string cells;
+        for (std::size_t i = 0; i < table.rows[r].size(); ++i)
+            cells += i == 1 ? cell(parts, table.rows[r][i]) : number_cell(parts, table.rows[r][i]);
+        cells += cell(parts, discrimination_flag(items.items[r]));
+        rows += row(parts, cells);
+    }
+    return parts.line("item-statistics", {{"reliability", reliability_line(items)}},
+                      {{"rows", rows}});
 }
 
 }  // namespace zol::server

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "server/class_report.h"
+#include "server/item_statistics.h"
 #include "server/page_text.h"
 #include "server/question_stats.h"
 #include "server/store.h"
+#include "server/viewer_scope.h"
 
 namespace zol::server {
 
@@ -29,6 +31,13 @@ std::string questions_page_body(const PageParts& parts, const ClassReport& repor
                                 const ClassQuestions& questions, const LetterSets& letters);
 std::string student_page_body(const PageParts& parts, const StudentResult& student,
                               const std::vector<Attempt>& attempts);
+
+// The classes the viewer sees, with the form that adds one, and for the administrator the
+// teachers with their forms.
+std::string school_overview(const PageParts& parts, const ViewerScope& scope, Store& store);
+// The item statistics of the runs: the table, what each figure means, KR-20 and SEM.
+std::string item_statistics_body(const PageParts& parts, const TestStatistics& items,
+                                 const LetterSets& letters);
 
 // The class's percent right per topic, weakest first, as the bar chart draws it.
 std::string topic_chart(const ClassQuestions& questions);

@@ -3,6 +3,7 @@
 #include "server/class_table.h"
 #include "server/control_message.h"
 #include "server/http_text.h"
+#include "server/item_report.h"
 #include "server/page_text.h"
 #include "server/session_program.h"
 #include "server/teacher_pages.h"
@@ -13,16 +14,40 @@ namespace {
 using boost::beast::http::status;
 
 constexpr std::string_view student_prefix = "/teacher/student/";
+constexpr std::string_view class_prefix = "/teacher/class/";
 
-TeacherReply page(std::string title, std::string body, status code = status::ok) {
+TeacherReply download(std::string body, std::string type, std::string file_name) {
+    TeacherReply reply;
+    reply.body = std::move(body);
+    reply.content_type = std::move(type);
+    reply.file_name = std::move(file_name);
+    return reply;
+}
+
+// The path without its query, and the query's `class` number when it names one.
+std::string path_of(const std::string& target) {
+    return target.substr(0, target.find('?'));
+}
+
+std::optional<std::int64_t> class_in_query(const std::string& target) {
+    const auto query = target.find('?');
+    if (query == std::string::npos)
+        return std::nullopt;
+    const auto form = parse_form(std::string_view(target).substr(query + 1));
+    if (!form || form->count("class") == 0)
+        return std::nullopt;
+    return parse_account_id(form->at("class"));
+}
+
+}  // namespace
+
+TeacherReply teacher_page(std::string title, std::string body, status code) {
     TeacherReply reply;
     reply.status = code;
     reply.title = std::move(title);
     reply.body = std::move(body);
     return reply;
 }
-
-}  // namespace
 
 TeacherView::TeacherView(boost::asio::io_context& io, const Settings& settings, Store& store,
                          const WebFiles& web,
@@ -35,62 +60,97 @@ TeacherView::TeacherView(boost::asio::io_context& io, const Settings& settings, 
                std::move(on_database)),
       letters_(read_letter_sets(suite_data_)) {}
 
-std::optional<ClassReport> TeacherView::report() {
+std::optional<ClassReport> TeacherView::report(const std::vector<Account>& students) {
     if (!history_.ready())
         return std::nullopt;
     // What the watcher may have missed (a server started after the run) is kept now.
     history_.note_all();
-    return class_report(store_, settings_.data_folder, *history_.table());
+    return class_report(students, settings_.data_folder, *history_.table());
 }
 
-TeacherReply TeacherView::get(const std::string& target,
+TeacherReply TeacherView::get(const Account& viewer, const std::string& target,
                               const std::vector<SessionSnapshot>& snapshots) {
-    const auto class_results = report();
+    const ViewerScope scope(store_, viewer);
+    const std::string path = path_of(target);
+    const auto class_id = class_in_query(target);
+    if (class_id && !scope.find_class(*class_id))
+        return teacher_page("Not yours", parts_.fill("forbidden"), status::forbidden);
+    const std::vector<Account> students = scope.students(class_id);
+    const auto class_results = report(students);
     if (!class_results)
-        return page("The class", parts_.fill("analysis-table-missing", {{"folder", suite_data_}}),
-                    status::service_unavailable);
-    if (target == "/teacher" || target == "/teacher/") {
+        return teacher_page("The class",
+                            parts_.fill("analysis-table-missing", {{"folder", suite_data_}}),
+                            status::service_unavailable);
+    if (path == "/teacher" || path == "/teacher/") {
         std::vector<LiveSession> live;
         for (const SessionSnapshot& session : snapshots) {
-            // A removed student's session is still listed while it saves, so it can be ended.
-            const auto account = store_.find_account(session.account_id);
+            const auto account = scope.student(session.account_id);
+            // A removed student's session is still listed while it saves, so it can be ended;
+            // the administrator's page lists it, as no teacher's class holds it any more.
+            if (!account && (!scope.is_administrator() || store_.find_account(session.account_id)))
+                continue;
             live.push_back({session.account_id,
                             account
                                 ? account->name
                                 : "account " + std::to_string(session.account_id) + " (removed)",
                             session.attached, program_in_front(session.launcher)});
         }
-        return page("The class",
-                    class_page_body(parts_, *class_results, class_questions(*class_results), live,
-                                    store_.accounts()));
+        const std::string title = scope.is_administrator() ? "The school" : "Your classes";
+        return teacher_page(
+            title, school_overview(parts_, scope, store_) +
+                       class_page_body(parts_, *class_results, class_questions(*class_results),
+                                       live, students));
     }
-    if (target == "/teacher/class.csv") {
-        TeacherReply reply;
-        reply.body = csv_text(class_table(*class_results));
-        reply.content_type = "text/csv; charset=utf-8; header=present";
-        reply.file_name = "class.csv";
-        return reply;
-    }
-    if (target == "/teacher/questions") {
+    if (path == "/teacher/class.csv")
+        return download(csv_text(class_table(*class_results)),
+                        "text/csv; charset=utf-8; header=present", "class.csv");
+    if (path == "/teacher/questions") {
         const ClassQuestions questions = class_questions(*class_results);
-        return page("The questions",
-                    questions_page_body(parts_, *class_results, questions, letters_));
+        const TestStatistics items =
+            item_statistics(finished_answers(*class_results), class_results->table);
+        return teacher_page("The questions",
+                            questions_page_body(parts_, *class_results, questions, letters_) +
+                                item_statistics_body(parts_, items, letters_));
     }
-    if (target.rfind(student_prefix, 0) == 0) {
-        const auto id = parse_account_id(std::string_view(target).substr(student_prefix.size()));
+    if (path == "/teacher/questions.csv")
+        return download(
+            csv_text(item_table(
+                item_statistics(finished_answers(*class_results), class_results->table), letters_)),
+            "text/csv; charset=utf-8; header=present", "questions.csv");
+    if (path.rfind(class_prefix, 0) == 0) {
+        const auto id = parse_account_id(std::string_view(path).substr(class_prefix.size()));
+        const auto school_class = id ? scope.find_class(*id) : std::nullopt;
+        if (!school_class)
+            return teacher_page("Not yours", parts_.fill("forbidden"), status::forbidden);
+        return class_page(scope, *school_class);
+    }
+    if (path.rfind(student_prefix, 0) == 0) {
+        const auto id = parse_account_id(std::string_view(path).substr(student_prefix.size()));
+        // A student who is someone else's is refused; no student at all is not found.
+        const auto account = id ? store_.find_account(*id) : std::nullopt;
+        if (account && account->is_student() && !scope.student(*id))
+            return teacher_page("Not yours", parts_.fill("forbidden"), status::forbidden);
         for (const StudentResult& student : class_results->students)
-            if (id && student.account_id == *id)
-                return page(student.name, student_page_body(parts_, student, store_.attempts(*id)));
+            if (student.account_id == *id)
+                return teacher_page(student.name,
+                                    student_page_body(parts_, student, store_.attempts(*id)));
     }
-    return page("Not found", parts_.fill("not-found"), status::not_found);
+    return teacher_page("Not found", parts_.fill("not-found"), status::not_found);
 }
 
-TeacherReply TeacherView::post(const std::string& target, const std::string& form_body) {
-    const auto form = parse_form(form_body);
+TeacherReply TeacherView::post(const Account& viewer, const TeacherRequest& request) {
+    const ViewerScope scope(store_, viewer);
+    if (auto reply = roster_post(scope, request))
+        return std::move(*reply);
+    const auto form = parse_form(request.body);
     const auto account =
         form && form->count("account") ? parse_account_id(form->at("account")) : std::nullopt;
-    if (target != "/teacher/end" || !account)
-        return page("Not understood", parts_.fill("not-understood"), status::bad_request);
+    if (request.target != "/teacher/end" || !account)
+        return teacher_page("Not understood", parts_.fill("not-understood"), status::bad_request);
+    // A removed student's session is the administrator's to end.
+    const bool removed = !store_.find_account(*account);
+    if (!scope.student(*account) && !(removed && scope.is_administrator()))
+        return teacher_page("Not yours", parts_.fill("forbidden"), status::forbidden);
     TeacherReply reply;
     reply.end_session = *account;
     reply.status = status::see_other;

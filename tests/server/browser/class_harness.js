@@ -70,6 +70,32 @@ function startServer(folders, extraArgs = []) {
   });
 }
 
+// The terminal page's screen as xterm.js holds it, one line a row.
+async function screenText(page) {
+  return page.evaluate(() => {
+    const buffer = window.zolTerminal.buffer.active;
+    const lines = [];
+    for (let i = 0; i < buffer.length; ++i) lines.push(buffer.getLine(i).translateToString(true));
+    return lines.join('\n');
+  });
+}
+
+// Waits until the screen holds every one of `texts` (spaces compared loosely, as the screens
+// align them), so a screen still being drawn over the last one is not taken for it.
+async function see(page, texts, timeout = 30000) {
+  const wanted = [].concat(texts).map((text) => text.replace(/\s+/g, ''));
+  const until = Date.now() + timeout;
+  let shown = '';
+  while (Date.now() < until) {
+    shown = await screenText(page);
+    const flat = shown.replace(/\s+/g, '');
+    if (wanted.every((text) => flat.includes(text))) return shown;
+    await page.waitForTimeout(100);
+  }
+  throw new Error('expected ' + JSON.stringify(texts) + ' on the screen:\n' + shown);
+}
+
 module.exports = {
-  chromiumOrSkip, check, scratchClass, installSuite, classCommand, accountId, startServer
+  chromiumOrSkip, check, scratchClass, installSuite, classCommand, accountId, startServer,
+  screenText, see
 };
