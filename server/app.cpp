@@ -36,6 +36,15 @@ Responder once(Responder done, bool head) {
     };
 }
 
+// "database error: WHAT", whether or not the store's message says so already.
+void log_database_error(const StoreError& error) {
+    constexpr std::string_view prefix = "database error: ";
+    std::string_view what = error.what();
+    if (what.substr(0, prefix.size()) == prefix)
+        what.remove_prefix(prefix.size());
+    log_event(std::string(prefix) + std::string(what));
+}
+
 std::string account_words(const Account& account) {
     return "account " + std::to_string(account.id) + " " + log_quoted(account.name);
 }
@@ -87,7 +96,7 @@ void App::guarded(const Request& request, const Responder& done,
     try {
         work();
     } catch (const StoreError& error) {
-        log_event(std::string("database error: ") + error.what());
+        log_database_error(error);
         done(records_unreachable_page(request));
     } catch (const std::exception& error) {
         log_event(std::string("request failed: ") + error.what());
@@ -379,7 +388,7 @@ void App::check_upgrade(const Request& request, const Peer& peer,
             else
                 checked = PageGrant{account->account.id, account->token_hash};
         } catch (const StoreError& error) {
-            log_event(std::string("database error: ") + error.what());
+            log_database_error(error);
             checked = records_unreachable_page(request);
         }
         boost::asio::post(
@@ -397,7 +406,7 @@ void App::check_revocations() {
         } catch (const StoreError& error) {
             // A database lost for good is told once, not at every write the watcher sees.
             if (database_problem_ != error.what())
-                log_event(std::string("database error: ") + error.what());
+                log_database_error(error);
             database_problem_ = error.what();
         }
     });
