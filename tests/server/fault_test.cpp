@@ -5,7 +5,11 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/read.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <csignal>
 #include <cstdio>
 #include <future>
@@ -350,4 +354,29 @@ TEST_F(ServerTest, HttpAsTheRfcsSay) {
     EXPECT_EQ(http_request(port(), "POST", "/login", "name=++Pat+&password=" + eight, "", origin())
                   .status,
               303);
+}
+
+TEST_F(ServerTest, UnderTlsEveryAnswerTellsTheBrowserToComeBackOverTls) {
+    const std::string make_certificate =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
+        (folder_.path() / "key.pem").string() + "' -out '" +
+        (folder_.path() / "cert.pem").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make_certificate.c_str()), 0);
+    settings_.tls_certificate = (folder_.path() / "cert.pem").string();
+    settings_.tls_key = (folder_.path() / "key.pem").string();
+    start();
+    boost::asio::io_context io;
+    boost::asio::ssl::context tls(boost::asio::ssl::context::tls_client);
+    boost::beast::ssl_stream<tcp::socket> stream(io, tls);
+    stream.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), port()});
+    stream.handshake(boost::asio::ssl::stream_base::client);
+    namespace http = boost::beast::http;
+    http::request<http::empty_body> request{http::verb::get, "/", 11};
+    request.set(http::field::host, "127.0.0.1:" + std::to_string(port()));
+    http::write(stream, request);
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    http::read(stream, buffer, response);
+    EXPECT_EQ(response.result_int(), 200);
+    EXPECT_EQ(response[http::field::strict_transport_security], "max-age=31536000");
 }
