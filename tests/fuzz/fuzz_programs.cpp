@@ -48,20 +48,35 @@ constexpr std::array<std::uint16_t, 32> keys = {
 // Script bytes from here on are pauses of (byte - first_pause) seconds, so the clock runs out.
 constexpr std::uint8_t first_pause = 0xE0;
 
-// The fuzz folder with the shipped data copied in. (TMPDIR=/dev/shm for long runs: the score
-// file's fsync then costs nothing.)
-void data_folder() {
-    static bool made = false;
-    if (made) {
-        return;
-    }
-    fuzz_folder();
-    for (const auto& entry : fs::directory_iterator(ZOL_DATA_DIR)) {
-        if (entry.is_regular_file()) {
-            fs::copy_file(entry.path(), entry.path().filename());
+// The shipped data, copied once into the fuzz folder, so that no run can write to the
+// repository's files. (TMPDIR=/dev/shm for long runs: the score file's fsync then costs
+// nothing.)
+const fs::path& shipped_copy() {
+    static fs::path copy;
+    if (copy.empty()) {
+        copy = fs::path(fuzz_folder()) / "shipped";
+        fs::create_directory(copy);
+        for (const auto& entry : fs::directory_iterator(ZOL_DATA_DIR)) {
+            if (entry.is_regular_file()) {
+                fs::copy_file(entry.path(), copy / entry.path().filename());
+            }
         }
     }
-    made = true;
+    return copy;
+}
+
+// A fresh folder for each input, holding links to the shipped data and nothing an earlier
+// input wrote, so that every finding reproduces from its input alone.
+void fresh_folder() {
+    const fs::path& shipped = shipped_copy();
+    const fs::path folder = fs::path(fuzz_folder()) / "input";
+    fs::current_path(fuzz_folder());
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        fs::create_symlink(entry.path(), folder / entry.path().filename());
+    }
+    fs::current_path(folder);
 }
 
 std::string_view take(std::string_view& input) {
@@ -77,7 +92,9 @@ std::string_view take(std::string_view& input) {
     return part;
 }
 
+// A file of its own in place of any link to the shipped copy, which stays as it was.
 void write_bytes(const char* name, std::string_view bytes) {
+    fs::remove(name);
     std::FILE* f = std::fopen(name, "wb");
     if (f == nullptr) {
         std::abort();
@@ -93,10 +110,10 @@ void write_bytes(const char* name, std::string_view bytes) {
 using namespace zol;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    data_folder();
     if (size == 0) {
         return 0;
     }
+    fresh_folder();
     std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     const int program = data[0] % 3;
     const int bank = 1 + (data[0] / 3) % bank_count;
@@ -105,9 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The shipped bank stays for a bank part left empty, so runs get past the first file.
     if (!bank_bytes.empty()) {
         write_bytes(bank_file_names[bank], bank_bytes);
-    } else {
-        fs::copy_file(fs::path(ZOL_DATA_DIR) / bank_file_names[bank], bank_file_names[bank],
-                      fs::copy_options::overwrite_existing);
     }
 
     vpc::HeadlessBackend pc;
