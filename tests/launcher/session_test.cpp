@@ -68,22 +68,42 @@ class Session : public Launcher {
         return !free;
     }
     std::string score_file() const { return read_whole_file((home() / "sm_zol.dat").string()); }
+
+    // A first session whose menu stays until it is let go. Should a check end the test early,
+    // the session is let go before it is waited for.
+    class HeldSession {
+      public:
+        explicit HeldSession(Session& test) : hold_(test.folder.path() / "hold") {
+            write_file(hold_.string(), "");
+            first_ = std::async(std::launch::async, [&test, hold = hold_] {
+                return test.launch(test.zol_home() + " MENU_HOLD='" + hold.string() + "'", "", {},
+                                   "first");
+            });
+        }
+        HeldSession(const HeldSession&) = delete;
+        HeldSession& operator=(const HeldSession&) = delete;
+        ~HeldSession() {
+            let_go();
+            if (first_.valid())
+                first_.wait();
+        }
+        void let_go() {
+            std::error_code ignored;
+            fs::remove(hold_, ignored);
+        }
+        Outcome ended() {
+            let_go();
+            return first_.get();
+        }
+
+      private:
+        fs::path hold_;
+        std::future<Outcome> first_;
+    };
 };
 
 TEST_F(Session, ASecondStartInTheFolderEndsAndTheFirstGoesOn) {
-    const fs::path hold = folder.path() / "hold";
-    write_file(hold.string(), "");
-    auto first = std::async(std::launch::async, [&] {
-        return launch(zol_home() + " MENU_HOLD='" + hold.string() + "'", "", {}, "first");
-    });
-    // Should a check end the test early, the first session is let go before it is waited for.
-    struct LetGo {
-        fs::path hold;
-        ~LetGo() {
-            std::error_code ignored;
-            fs::remove(hold, ignored);
-        }
-    } let_go{hold};
+    HeldSession first(*this);
     ASSERT_TRUE(eventually([&] { return lines_of(log.string()).size() == 1; }));
 
     Outcome second = launch(zol_home() + " GIVE_NAME=1", "", {}, "second");
@@ -110,8 +130,7 @@ TEST_F(Session, ASecondStartInTheFolderEndsAndTheFirstGoesOn) {
     EXPECT_EQ(lines_of(log.string()).size(), 1u);  // only the first session's menu
     EXPECT_EQ(score_file(), score_bytes);
 
-    fs::remove(hold);
-    const Outcome ended = first.get();
+    const Outcome ended = first.ended();
     EXPECT_EQ(ended.status, 0) << ended.err;
     EXPECT_FALSE(folder_locked());
     Outcome again = launch(zol_home(), "", {}, "again");
@@ -180,18 +199,7 @@ TEST_F(Session, ALockFileThatIsNoPlainFileIsRefusedAtOnce) {
 // The lock file removed while a session runs: the folder itself is locked too, so a second
 // start still finds the session and a new lock file it makes changes nothing.
 TEST_F(Session, ALockFileRemovedDuringASessionStillKeepsASecondOneOut) {
-    const fs::path hold = folder.path() / "hold";
-    write_file(hold.string(), "");
-    auto first = std::async(std::launch::async, [&] {
-        return launch(zol_home() + " MENU_HOLD='" + hold.string() + "'", "", {}, "first");
-    });
-    struct LetGo {
-        fs::path hold;
-        ~LetGo() {
-            std::error_code ignored;
-            fs::remove(hold, ignored);
-        }
-    } let_go{hold};
+    HeldSession first(*this);
     ASSERT_TRUE(eventually([&] { return lines_of(log.string()).size() == 1; }));
     for (int round = 0; round < 2; ++round) {  // the second round finds the lock file remade
         fs::remove(home() / ".zolmath.lock");
@@ -204,8 +212,7 @@ TEST_F(Session, ALockFileRemovedDuringASessionStillKeepsASecondOneOut) {
     }
     EXPECT_EQ(lines_of(log.string()).size(), 1u);
     EXPECT_EQ(score_file(), score_bytes);
-    fs::remove(hold);
-    EXPECT_EQ(first.get().status, 0);
+    EXPECT_EQ(first.ended().status, 0);
 }
 
 // The menu started by hand takes the lock itself; the programs it starts run under it.
