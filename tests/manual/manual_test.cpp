@@ -191,11 +191,25 @@ TEST(Manual, ShippedContentGivesEveryFigureAndEveryHelpPage) {
     ASSERT_EQ(make_manual(ZOL_DATA_DIR, out), 0) << read_whole_file(out.string() + ".err");
     const fs::path pdf = out / "zolmath-manual.pdf";
 
-    const std::map<int, int> figures = figures_in(ZOL_DATA_DIR);
-    ASSERT_FALSE(figures.empty()) << "the shipped questions have figures";
+    // Test 1's figures, and those of every further form whose folder holds its bank files.
+    std::map<int, std::map<int, int>> forms;
+    forms[1] = figures_in(ZOL_DATA_DIR);
+    ASSERT_FALSE(forms[1].empty()) << "the shipped questions have figures";
+    for (int test : {2, 3}) {
+        const fs::path form = fs::path(ZOL_DATA_DIR) / ("test" + std::to_string(test));
+        bool banks = true;
+        for (int n = 1; n <= 4; ++n) {
+            banks = banks && fs::is_regular_file(form / bank_file_names[n]);
+        }
+        if (banks) {
+            forms[test] = figures_in(form);
+        }
+    }
     std::set<std::string> expected_pngs;
-    for (const auto& [question, graph] : figures) {
-        expected_pngs.insert(png_name(question, graph));
+    for (const auto& [test, figures] : forms) {
+        for (const auto& [question, graph] : figures) {
+            expected_pngs.insert(png_name(question, graph, test));
+        }
     }
     EXPECT_EQ(pngs_in(out / "figures"), expected_pngs);
     for (const std::string& name : expected_pngs) {
@@ -208,14 +222,17 @@ TEST(Manual, ShippedContentGivesEveryFigureAndEveryHelpPage) {
     for (std::size_t i = 0; i < ink.size(); ++i) {
         EXPECT_GT(ink[i], 0.002) << "page " << i + 1 << " is blank";
     }
-    for (const auto& [question, graph] : figures) {
-        const int page = page_with(pages, heading(question, graph));
-        ASSERT_GE(page, 0) << "no page for the figure of question " << question;
-        // The picture itself is on the page, whole and drawn.
-        const Picture picture = image_on_page(pdf, page + 1);
-        EXPECT_EQ(picture.width, 1280) << "question " << question;
-        EXPECT_EQ(picture.height, 800) << "question " << question;
-        EXPECT_GT(picture.ink, 0.002) << "question " << question;
+    for (const auto& [test, figures] : forms) {
+        for (const auto& [question, graph] : figures) {
+            const int page = page_with(pages, heading(question, graph, test));
+            ASSERT_GE(page, 0) << "no page for the figure of test " << test << ", question "
+                               << question;
+            // The picture itself is on the page, whole and drawn.
+            const Picture picture = image_on_page(pdf, page + 1);
+            EXPECT_EQ(picture.width, 1280) << "test " << test << ", question " << question;
+            EXPECT_EQ(picture.height, 800) << "test " << test << ", question " << question;
+            EXPECT_GT(picture.ink, 0.002) << "test " << test << ", question " << question;
+        }
     }
     // Each program's help pages are there in their own words: the title line of every page.
     for (const char* help :
