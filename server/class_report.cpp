@@ -14,6 +14,10 @@ std::string suite_data_folder(const std::string& launcher) {
     return (fs::path(launcher).parent_path() / ".." / "share" / "zolmath").lexically_normal();
 }
 
+std::string test_folder(const std::string& folder, int test) {
+    return test == 1 ? folder : (fs::path(folder) / ("test" + std::to_string(test))).string();
+}
+
 std::optional<AnalysisTable> read_analysis_table_at(const std::string& path) {
     AnalysisTable table{};
     if (read_analysis_table_file(path.c_str(), table) != FileResult::ok)
@@ -49,19 +53,21 @@ StudentResult student_result(const Account& account, std::optional<ScoreRecord> 
     return result;
 }
 
-ClassReport class_report(Store& store, const std::string& data_folder, const AnalysisTable& table) {
-    return class_report(store.accounts(), data_folder, table);
+ClassReport class_report(Store& store, const std::string& data_folder, const AnalysisTable& table,
+                         int test) {
+    return class_report(store.accounts(), data_folder, table, test);
 }
 
 ClassReport class_report(const std::vector<Account>& accounts, const std::string& data_folder,
-                         const AnalysisTable& table) {
+                         const AnalysisTable& table, int test) {
     ClassReport report;
     report.table = table;
     for (const Account& account : accounts) {
         if (!account.is_student())
             continue;
         report.students.push_back(student_result(
-            account, read_student_scores(student_home(data_folder, account.id)), table));
+            account, read_student_scores(test_folder(student_home(data_folder, account.id), test)),
+            table));
     }
     return report;
 }

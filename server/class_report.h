@@ -33,6 +33,11 @@ struct ClassReport {
 // its launcher lies: BIN/zolmath beside SHARE/zolmath.
 std::string suite_data_folder(const std::string& launcher);
 
+// The folder of practice test `test` inside a form-1 folder (the suite's data or a student's
+// folder): test 1 is the folder itself, tests 2 and 3 its test2/ and test3/, as the launcher
+// keeps them.
+std::string test_folder(const std::string& folder, int test);
+
 // Reads the analysis table; nullopt when the file cannot be read.
 std::optional<AnalysisTable> read_analysis_table_at(const std::string& path);
 
@@ -46,11 +51,13 @@ int answered_count(const Answers& answers);
 StudentResult student_result(const Account& account, std::optional<ScoreRecord> scores,
                              const AnalysisTable& table);
 
-// Every student (the teachers' accounts left out) in account order.
-ClassReport class_report(Store& store, const std::string& data_folder, const AnalysisTable& table);
+// Every student (the teachers' accounts left out) in account order, with their score file of
+// practice test `test`.
+ClassReport class_report(Store& store, const std::string& data_folder, const AnalysisTable& table,
+                         int test = 1);
 // The same of these accounts' students alone: a teacher's classes, or one class.
 ClassReport class_report(const std::vector<Account>& accounts, const std::string& data_folder,
-                         const AnalysisTable& table);
+                         const AnalysisTable& table, int test = 1);
 
 // The mode status in the menu's words; "No name entered" when there is no score file.
 std::string status_words(const StudentResult& student);

@@ -7,7 +7,9 @@
 namespace zol::server {
 namespace {
 
-constexpr const char* report_usage = "usage: zolmath-server class report [--questions] [--csv]\n";
+constexpr const char* report_usage =
+    "usage: zolmath-server class report [--test N] [--questions] [--csv]\n";
+constexpr int last_test = 3;
 
 }  // namespace
 
@@ -16,7 +18,18 @@ int run_report_command(Store& store, const Settings& settings,
                        std::ostream& err) {
     bool csv = false;
     bool questions = false;
+    int test = 0;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
+        // One test at a time: 1, 2 or 3, test 1 when none is named.
+        if (arguments[i] == "--test") {
+            const std::string number = i + 1 < arguments.size() ? arguments[++i] : "";
+            if (test != 0 || number.size() != 1 || number[0] < '1' || number[0] > '0' + last_test) {
+                err << report_usage;
+                return 2;
+            }
+            test = number[0] - '0';
+            continue;
+        }
         bool& option = arguments[i] == "--csv" ? csv : questions;
         if ((arguments[i] != "--csv" && arguments[i] != "--questions") || option) {
             err << report_usage;
@@ -24,14 +37,15 @@ int run_report_command(Store& store, const Settings& settings,
         }
         option = true;
     }
-    const std::string suite_data = suite_data_folder(settings.launcher);
+    test = test == 0 ? 1 : test;
+    const std::string suite_data = test_folder(suite_data_folder(settings.launcher), test);
     const std::string table_path = suite_data + "/" + analysis_table_file_name;
     const auto table = read_analysis_table_at(table_path);
     if (!table) {
         err << "zolmath-server: cannot read the analysis table " << table_path << "\n";
         return 1;
     }
-    const ClassReport report = class_report(store, settings.data_folder, *table);
+    const ClassReport report = class_report(store, settings.data_folder, *table, test);
     if (questions) {
         const TestStatistics stats = item_statistics(finished_answers(report), *table);
         const LetterSets letters = read_letter_sets(suite_data);

@@ -187,7 +187,8 @@ std::string usage_text() {
     return R"(Usage: zolmath-server [OPTION...]
        zolmath-server [--data DIR] class add NAME | list | remove NAME |
                       reset-password NAME | teacher-password |
-                      report [--questions] [--csv] | new CLASS [--teacher NAME] |
+                      report [--test N] [--questions] [--csv] |
+                      new CLASS [--teacher NAME] |
                       add NAME --class CLASS | move NAME --class CLASS | time NAME MINUTES
        zolmath-server [--data DIR] teacher add NAME | remove NAME
 
@@ -213,7 +214,8 @@ Options (each also a "setting = value" line of the config file, without the dash
 
 Class commands print a new one-time password alone on their last line; the first sign-in
 with it asks for a new password. "class report" prints the class's results by topic and
-group as Score & Analysis counts them; with --csv, as CSV for a spreadsheet.
+group as Score & Analysis counts them; with --csv, as CSV for a spreadsheet; with
+--test 2 or 3, those of that practice test (test 1 unless told).
 )";
 }
 

@@ -195,6 +195,47 @@ TEST_F(ClassReportTest, TheCommandPrintsTheTableOrTheCsvAndSaysWhenTheTableIsMis
     EXPECT_EQ(run({"report", "--tsv"}, out), 2);
 }
 
+// Each report is of one practice test: --test 2 reads the score files in the students' test2/
+// folders and test 2's own table, and test 1's score files do not count there.
+TEST_F(ClassReportTest, TheCommandReportsOneTestAtATime) {
+    const std::int64_t zoe = add("Zoe", score_file("Zoe", fixture_keys()));
+    add("Al", "");
+    const fs::path zoe_two = student_home(folder_.path().string(), zoe) + "/test2";
+    fs::create_directories(zoe_two);
+    write_file((zoe_two / score_file_name).string(), score_file("Zoe", std::string(60, '0')));
+    Settings settings;
+    settings.data_folder = folder_.path().string();
+    settings.launcher = (folder_.path() / "bin" / "zolmath").string();
+    const fs::path share = folder_.path() / "share" / "zolmath";
+    fs::create_directories(share / "test2");
+    write_file((share / analysis_table_file_name).string(),
+               analysis_table_file(fixture_keys(), fixture_topics()));
+    auto run = [&](std::vector<std::string> arguments, std::string& out) {
+        std::ostringstream o, e;
+        const int status = run_report_command(store_, settings, arguments, o, e);
+        out = o.str() + e.str();
+        return status;
+    };
+    std::string out;
+    EXPECT_EQ(run({"report", "--test", "2", "--csv"}, out), 1);  // no table of test 2 yet
+    EXPECT_NE(out.find("share/zolmath/test2/zm_zol.dat"), std::string::npos) << out;
+    write_file((share / "test2" / analysis_table_file_name).string(),
+               analysis_table_file(fixture_keys(), fixture_topics()));
+    ASSERT_EQ(run({"report", "--test", "2", "--csv"}, out), 0) << out;
+    EXPECT_NE(out.find("\r\nZoe,Test Mode completed,0,0,0.0,"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\nAl,No name entered,"), std::string::npos) << out;
+    ASSERT_EQ(run({"report", "--test", "1", "--csv"}, out), 0) << out;
+    EXPECT_NE(out.find("\r\nZoe,Test Mode completed,60,60,100.0,"), std::string::npos) << out;
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"report", "--test"},
+                                                  {"report", "--test", "4"},
+                                                  {"report", "--test", "0"},
+                                                  {"report", "--test", "2", "--test", "3"},
+                                                  {"report", "--test", "22"}}) {
+        EXPECT_EQ(run(wrong, out), 2) << wrong.back();
+        EXPECT_EQ(out.rfind("usage: zolmath-server class report [--test N]", 0), 0u) << out;
+    }
+}
+
 }  // namespace
 
 }  // namespace zol
