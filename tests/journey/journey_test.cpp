@@ -161,8 +161,14 @@ TEST_F(Journey, TheShellsScreenIsLeftAsItWas) {
         "shell", "env -i PATH=/usr/bin:/bin HOME='" + home_.string() +
                      "' TERM=tmux-256color ZOL_GRAPHICS=none ZOL_HOME='" + home_.string() +
                      "' PS1='ready$ ' bash --norc --noprofile -i");
+    // The command line may wrap (the install's path is as long as the temporary folder's), so
+    // the log's two lines are looked for wherever they follow each other.
     const auto shows_the_log = [](const TerminalScreen& s) {
-        return s.row(1).rfind("log line one", 0) == 0 && s.row(2).rfind("log line two", 0) == 0;
+        for (int r = 0; r + 1 < 25; ++r)
+            if (s.row(r).rfind("log line one", 0) == 0 &&
+                s.row(r + 1).rfind("log line two", 0) == 0)
+                return true;
+        return false;
     };
     const auto no_box = [](const TerminalScreen& s) {
         return !s.contains("\u2502") && !s.contains("\u2500") && !s.contains("U P D A T I N G");

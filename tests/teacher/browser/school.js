@@ -144,11 +144,13 @@ async function main() {
   } finally {
     await browser.close();
     server.kill('SIGTERM');
+    await new Promise((resolve) => server.on('exit', resolve));
   }
 }
 
 main().then(() => {
-  fs.rmSync(scratch, { recursive: true, force: true });
+  // A student's suite hung up at the server's stop may still be saving into its folder.
+  fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   console.log('a teacher\'s class, its roster, slips and extra time, kept from another teacher');
 }, (error) => {
   console.error(error.stack || String(error));
