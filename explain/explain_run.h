@@ -7,16 +7,11 @@
 #include "formats/help_file.h"
 #include "formats/score_file.h"
 #include "shared/bank_walk.h"
+#include "support/window_slots.h"
 
 namespace zol::explain {
 
-// Explanation Mode's windows besides the frame, the question text, help and the figure.
-constexpr int solution_window = 2;
-constexpr int notice_window = 3;  // SESSION STATUS: first and last question
-constexpr int my_choice_window = 5;
-constexpr int correct_choice_window = 6;
-constexpr int option_window = 7;  // OPTION SELECTION
-constexpr int search_window = 9;  // the "S E A R C H I N G" cover
+// The program's windows are named in the slot map, support/window_slots.h.
 
 // review_mode
 constexpr int review_all = 0;

@@ -32,7 +32,7 @@ void intro_main() {
 
     open_frame(face.frame_title);
     // Eleven rows of up to 71 characters, the size of the tour's pages, in the middle.
-    make_window(tour_window, run.page_title, 6, 4, 18, 76, 1);
+    make_window(tour_window, "", 6, 4, 18, 76, 1);
     show_window(frame_window);
     clear_window(frame_window);
 

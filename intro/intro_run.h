@@ -3,16 +3,14 @@
 #pragma once
 
 #include "formats/help_file.h"
+#include "support/window_slots.h"
 
 namespace zol::intro {
-
-constexpr int tour_window = 4;  // the page, titled with its number
 
 struct IntroRun {
     HelpTable help;
     int page_count = 0;  // pages 0 to 8 whose first line is given, up to the first that is not
     int page = 0;
-    char page_title[24] = {};
 };
 
 // The whole program; it ends with exit status -99. The run is its own.
@@ -21,6 +19,6 @@ void intro_main();
 // How many pages the index line names.
 int count_tour_pages(const HelpTable& table);
 // Shows page p in window 4 with its number in the window's title.
-void show_tour_page(IntroRun& run, int p);
+void show_tour_page(const IntroRun& run, int p);
 
 }  // namespace zol::intro

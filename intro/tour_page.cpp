@@ -14,8 +14,10 @@ int count_tour_pages(const HelpTable& table) {
     return pages;
 }
 
-void show_tour_page(IntroRun& run, int p) {
-    std::snprintf(run.page_title, sizeof run.page_title, " Page %d of %d ", p + 1, run.page_count);
+void show_tour_page(const IntroRun& run, int p) {
+    char title[24];
+    std::snprintf(title, sizeof title, " Page %d of %d ", p + 1, run.page_count);
+    set_window_title(tour_window, title);
     show_window(tour_window);  // draws the title again over the border
     clear_window(tour_window);
     window_xy(tour_window, 0, 0);

@@ -2,10 +2,9 @@
 // student's name and writes a fresh score file.
 #pragma once
 
-namespace zol::setup {
+#include "support/window_slots.h"
 
-constexpr int name_window = 1;    // the name field
-constexpr int notice_window = 9;  // the notices in the middle of the screen
+namespace zol::setup {
 
 // What the program keeps while it runs: the name as typed and the line that will be written.
 struct SetupRun {

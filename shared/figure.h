@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/graph_records.h"
+#include "support/window_slots.h"
 
 namespace zol::inline shared {
 
@@ -13,8 +14,7 @@ namespace zol::inline shared {
 // the length of the prompt.
 enum class GraphProgram { test, explanation, tutorial };
 
-// Window 8, the graph save window, made once at start-up by each question program.
-constexpr int graph_save_window = 8;
+// The graph save window, made once at start-up by each question program.
 void make_graph_save_window();
 
 // The file name for a graph number within the program's table (1-10 in Test Mode, 1-24 in the

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "formats/help_file.h"
+#include "support/window_slots.h"
 
 namespace zol::inline shared {
-
-// The window the help pages are shown in, made by each program (by the menu's form itself).
-constexpr int help_window = 4;
 
 // Allocates the table once at start-up (fatal, "MAIN", without memory).
 HelpTable make_help_table(const char* file_name, int slots);

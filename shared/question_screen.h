@@ -9,11 +9,9 @@
 #include "shared/bank_walk.h"
 #include "shared/text_windows.h"
 #include "support/mark_selector.h"
+#include "support/window_slots.h"
 
 namespace zol::inline shared {
-
-// Window 1 holds the question text; the others are each program's own.
-constexpr int question_text_window = 1;
 
 // Rows 0-2 of window 0: QUESTION and the number, STUDENT and the name, TOPIC, the rule.
 void write_question_header(const RecordHeader& header, const char* student_name);

@@ -1,10 +1,9 @@
 // The printer check Score & Analysis makes before it prints.
 #pragma once
 
-namespace zol::inline support {
+#include "support/window_slots.h"
 
-// The window the printer's messages stand in, made by the program that prints.
-constexpr int printer_window = 9;
+namespace zol::inline support {
 
 // 0 when the printer is ready; otherwise its message ("PRINTER BUSY", "PRINTER NOT SELECTED")
 // stands in window 9 with "<Space Bar to Continue>", the program's wait routine runs and the

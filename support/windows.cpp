@@ -1,7 +1,9 @@
 #include "support/windows.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/vpc.h"
 #include "support/attributes.h"
@@ -70,6 +72,11 @@ char symbol_for(char c) {
     }
 }
 
+// A title longer than the screen is cut to it: no window is wider.
+void copy_title(WindowRecord& w, const char* title) {
+    std::snprintf(w.title.data(), w.title.size(), "%s", title != nullptr ? title : "");
+}
+
 void cursor_clamp(WindowRecord& w) {
     if (w.cursor_row < 0) {
         w.cursor_row = 0;
@@ -94,9 +101,6 @@ const WindowRecord& window_state(int n) {
 }
 
 void reset_window_library(WindowVariant variant) {
-    for (WindowRecord& w : window_library.windows) {
-        delete[] w.save_buffer;
-    }
     window_library = WindowLibrary{};
     window_library.variant = variant;
 }
@@ -112,22 +116,29 @@ void make_window(int n, const char* title, int top, int left, int bottom, int ri
         error_exit(ErrorCode::window_too_big, "MAKE_WINDOW");
     }
     const long cells = static_cast<long>(bottom - top + 1) * (right - left + 1);
-    std::uint8_t* buffer = cells >= 0 ? new (std::nothrow) std::uint8_t[cells * 2 + 1] : nullptr;
+    std::unique_ptr<std::uint8_t[]> buffer(
+        cells >= 0 ? new (std::nothrow) std::uint8_t[cells * 2 + 1] : nullptr);
     if (buffer == nullptr) {
         error_exit(ErrorCode::out_of_memory, "MAKE_WINDOW");
     }
     WindowRecord& w = window_library.windows[static_cast<std::size_t>(n)];
-    delete[] w.save_buffer;  // only reached after a release; keeps a careless remake from leaking
     w.top = static_cast<std::int16_t>(top);
     w.bottom = static_cast<std::int16_t>(bottom);
     w.left = static_cast<std::int16_t>(left);
     w.right = static_cast<std::int16_t>(right);
-    w.save_buffer = buffer;
-    w.title = title != nullptr ? title : "";
+    w.save_buffer = std::move(buffer);
+    copy_title(w, title);
     w.border = static_cast<std::int16_t>(border);
     w.active = 0;
     w.cursor_row = 0;
     w.cursor_col = 0;
+}
+
+void set_window_title(int n, const char* title) {
+    WindowRecord* w = record(n);
+    if (w != nullptr) {
+        copy_title(*w, title);
+    }
 }
 
 // A window that was never made, or was released, has no save buffer: showing it draws nothing
@@ -160,8 +171,7 @@ void close_window(int n, int release) {
         restore_window_area(n);
     }
     if (release == 1) {
-        delete[] w->save_buffer;
-        w->save_buffer = nullptr;
+        w->save_buffer.reset();
     }
 }
 
@@ -287,7 +297,7 @@ int window_getche(int n) {
 
 void save_window_area(int n) {
     WindowRecord& w = window_library.windows[static_cast<std::size_t>(n)];
-    std::uint8_t* out = w.save_buffer;
+    std::uint8_t* out = w.save_buffer.get();
     for (int col = w.left; col <= w.right; ++col) {
         for (int row = w.top; row <= w.bottom; ++row) {
             std::uint8_t* p = cell(row, col);
@@ -300,7 +310,7 @@ void save_window_area(int n) {
 
 void restore_window_area(int n) {
     WindowRecord& w = window_library.windows[static_cast<std::size_t>(n)];
-    const std::uint8_t* in = w.save_buffer;
+    const std::uint8_t* in = w.save_buffer.get();
     if (in != nullptr) {
         for (int col = w.left; col <= w.right; ++col) {
             for (int row = w.top; row <= w.bottom; ++row) {
@@ -331,11 +341,11 @@ void draw_window_border(int n) {
 
 void draw_window_title(int n) {
     const WindowRecord& w = window_library.windows[static_cast<std::size_t>(n)];
-    const int offset = (w.right - w.left - static_cast<int>(std::strlen(w.title))) / 2;
+    const int offset = (w.right - w.left - static_cast<int>(std::strlen(w.title.data()))) / 2;
     if (offset < 0) {
         return;
     }
-    put_text_at(w.top, w.left + offset, w.title, attr::normal);
+    put_text_at(w.top, w.left + offset, w.title.data(), attr::normal);
 }
 
 }  // namespace zol::inline support

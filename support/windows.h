@@ -4,14 +4,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "support/attributes.h"
+#include "support/window_slots.h"
 
 namespace zol::inline support {
 
-// Window 0 of every program: the full-screen frame with the program's title.
-constexpr int frame_window = 0;
+// The longest title a window keeps: the width of the screen.
+constexpr std::size_t window_title_size = 81;
 
 struct WindowRecord {
     std::int16_t top = 0;
@@ -20,8 +23,10 @@ struct WindowRecord {
     std::int16_t right = 0;
     std::int16_t cursor_row = 0;
     std::int16_t cursor_col = 0;
-    std::uint8_t* save_buffer = nullptr;
-    const char* title = "";
+    // What the window covers while shown; none for a window never made or released.
+    std::unique_ptr<std::uint8_t[]> save_buffer;
+    // The window's own copy of its title, so a caller's text need not outlive the window.
+    std::array<char, window_title_size> title{};
     std::int16_t border = 0;
     std::int16_t active = 0;
 };
@@ -52,6 +57,8 @@ const WindowRecord& window_state(int n);
 void reset_window_library(WindowVariant variant);
 
 void make_window(int n, const char* title, int top, int left, int bottom, int right, int border);
+// A new title for window n, drawn the next time the window is shown.
+void set_window_title(int n, const char* title);
 void show_window(int n);
 void close_window(int n, int release);
 void clear_window(int n);

@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "platform/vpc.h"
 #include "shared/bank_walk.h"
 #include "shared/help_pages.h"
@@ -14,8 +12,8 @@ namespace zol::timed_test {
 namespace {
 
 void start_up(TimedTestRun& run) {
-    std::snprintf(run.title, sizeof run.title, "%s", " ZOL MATH - [Test Mode] ");
-    run.graphs_unavailable = !begin_question_program(run.walk, run.help, "zol_m.hlp", run.title);
+    run.graphs_unavailable =
+        !begin_question_program(run.walk, run.help, "zol_m.hlp", " ZOL MATH - [Test Mode] ");
     run.timer_shown = 1;
     // Bank file loads never cost test time.
     run.walk.deadline = &run.test_deadline;

@@ -6,17 +6,16 @@
 #include "formats/help_file.h"
 #include "formats/score_file.h"
 #include "shared/bank_walk.h"
+#include "support/window_slots.h"
 
 namespace zol::timed_test {
 
-// Test Mode's own window; the frame, the question text, help and the figure are shared.
-constexpr int status_window = 6;  // SESSION STATUS: the counts and the banners
+// The program's windows are named in the slot map, support/window_slots.h.
 
 // Everything the test program keeps for its whole run, in one place.
 struct TimedTestRun {
     ScoreRecord scores;
     HelpTable help;
-    char title[32] = {};
 
     // Where the walk stands; its loads move test_deadline.
     BankWalk walk;

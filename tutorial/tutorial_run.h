@@ -7,13 +7,11 @@
 #include "formats/help_file.h"
 #include "formats/score_file.h"
 #include "shared/bank_walk.h"
+#include "support/window_slots.h"
 
 namespace zol::tutorial {
 
-// Tutorial Mode's windows besides the frame, the question text, help and the figure.
-constexpr int solution_window = 2;
-constexpr int hint_window = 3;
-constexpr int summary_window = 6;  // SESSION STATUS: the topic summary
+// The program's windows are named in the slot map, support/window_slots.h.
 
 // What a stage of a question ends in besides a choice: Esc (in either stage) or F2, the hint.
 enum QuestionEnd : int { question_escape = -99, hint_asked = 99 };
@@ -35,8 +33,6 @@ struct TutorialRun {
     RecordHeader header;
     bool hint_shown = false;
     bool solution_shown = false;
-    // Window 2 keeps a pointer to its title, so the text lives as long as the run.
-    char solution_title[40] = {};
 };
 
 // The program: never returns; every end goes through exit_program or error_exit. The run is its

@@ -148,7 +148,7 @@ TEST_F(Windows, TheSaveBufferHoldsTheAreaColumnByColumn) {
     put_text_at(1, 0, "cd", 2);
     make_window(5, "", 0, 0, 1, 1, 0);
     show_window(5);
-    const std::uint8_t* saved = window_library.windows[5].save_buffer;
+    const std::uint8_t* saved = window_library.windows[5].save_buffer.get();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved), 8), std::string("a\x01"
                                                                                 "c\x02"
                                                                                 "b\x01"
