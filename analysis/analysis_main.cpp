@@ -29,8 +29,7 @@ void analysis_main() {
     make_window(help_window, "", 1, 1, 23, 77, 1);
     make_window(printer_window, "", 19, 25, 23, 55, 1);
     show_window(frame_window);
-    help_file(run.help);
-    read_scores(run.scores, ScoreRead::whole);
+    read_help_and_scores(run.help, run.scores);
     read_analysis_table(run);
     show_help_pages(run.help);
     count_answers(run);

@@ -1,6 +1,7 @@
 #include "explain/explain_run.h"
 #include "shared/bank_walk.h"
 #include "shared/help_pages.h"
+#include "shared/program_start.h"
 #include "shared/question_program.h"
 #include "shared/score_io.h"
 #include "support/attributes.h"
@@ -33,8 +34,7 @@ void start_up(ExplainRun& run) {
     window_xy(frame_window, 21, 0);
     window_puts(frame_window, key_bar_continue, attr::normal);
     window_puts(frame_window, key_bar_keys, attr::normal);
-    help_file(run.help);
-    read_scores(run.scores, ScoreRead::whole);
+    read_help_and_scores(run.help, run.scores);
     show_help_page(run.help, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/vpc.h"
 #include "shared/help_pages.h"
+#include "shared/score_io.h"
 #include "support/screen.h"
 #include "support/windows.h"
 
@@ -14,6 +15,11 @@ ProgramStart begin_program(const ProgramFace& face) {
         start.help = make_help_table(face.help_file_name, face.help_slots);
     }
     return start;
+}
+
+void read_help_and_scores(HelpTable& help, ScoreRecord& scores) {
+    help_file(help);
+    read_scores(scores, ScoreRead::whole);
 }
 
 void open_frame(const char* title, bool bordered) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "formats/help_file.h"
+#include "formats/score_file.h"
 
 namespace zol::inline shared {
 
@@ -21,6 +22,10 @@ struct ProgramStart {
 // The screen taken over (fatal outside the text modes) and the help table made for the face's
 // file, empty; nothing is drawn yet.
 ProgramStart begin_program(const ProgramFace& face);
+
+// The files every question program and Score & Analysis read once the frame stands: the help
+// file into its table and the whole score file (fatal with their labels when they fail).
+void read_help_and_scores(HelpTable& help, ScoreRecord& scores);
 
 // A cleared screen with the cursor home, and the full-screen frame, window 0, made with the
 // title (not yet shown); the menu's title screen has it without a border.

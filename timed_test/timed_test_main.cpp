@@ -1,6 +1,7 @@
 #include "platform/vpc.h"
 #include "shared/bank_walk.h"
 #include "shared/help_pages.h"
+#include "shared/program_start.h"
 #include "shared/question_program.h"
 #include "shared/score_io.h"
 #include "support/exit_status.h"
@@ -20,8 +21,7 @@ void start_up(TimedTestRun& run) {
     make_window(status_window, " SESSION STATUS ", 16, 10, 23, 62, 1);
     show_window(frame_window);
 
-    help_file(run.help);
-    read_scores(run.scores, ScoreRead::whole);
+    read_help_and_scores(run.help, run.scores);
     show_help_page(run.help, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/vpc.h"
 #include "shared/bank_walk.h"
 #include "shared/help_pages.h"
+#include "shared/program_start.h"
 #include "shared/question_program.h"
 #include "shared/score_io.h"
 #include "support/exit_status.h"
@@ -26,8 +27,7 @@ void start_up(TutorialRun& run) {
         !begin_question_program(run.walk, run.help, "zol_mt.hlp", " ZOL MATH - [Tutorial Mode] ");
     make_window(summary_window, " SESSION STATUS ", 13, 10, 23, 62, 1);
     show_window(frame_window);
-    help_file(run.help);
-    read_scores(run.scores, ScoreRead::whole);
+    read_help_and_scores(run.help, run.scores);
 }
 
 // Moves to the next question of the bank; false when the run has passed its last question.
