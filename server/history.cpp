@@ -1,6 +1,7 @@
 #include "server/history.h"
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -11,6 +12,9 @@
 #include "shared/report/topic_counts.h"
 
 namespace zol::server {
+
+namespace fs = std::filesystem;
+
 namespace {
 
 std::string answer_digits(const ScoreRecord& scores) {
@@ -35,11 +39,12 @@ std::optional<std::string> finished_run_key(const std::optional<ScoreRecord>& sc
 }
 
 Attempt attempt_of(std::int64_t account_id, const ScoreRecord& scores, const AnalysisTable& table,
-                   std::int64_t now) {
+                   std::int64_t now, int test) {
     const TopicCounts counts = count_answers(scores.answers, table);
     Attempt attempt;
     attempt.account_id = account_id;
     attempt.finished_at = now;
+    attempt.test = test;
     attempt.mode_status = scores.mode_status;
     attempt.student_name = name_to_utf8(scores.student_name);
     attempt.answers = answer_digits(scores);
@@ -53,15 +58,15 @@ Attempt attempt_of(std::int64_t account_id, const ScoreRecord& scores, const Ana
 }
 
 bool note_scores(Store& store, std::int64_t account_id, const std::optional<ScoreRecord>& scores,
-                 const AnalysisTable& table, std::int64_t now) {
+                 const AnalysisTable& table, std::int64_t now, int test) {
     const auto run = finished_run_key(scores);
     if (!run) {
-        store.set_finished_run(account_id, std::nullopt);
+        store.set_finished_run(account_id, std::nullopt, test);
         return false;
     }
-    if (store.finished_run(account_id) == run)
+    if (store.finished_run(account_id, test) == run)
         return false;
-    store.add_attempt(attempt_of(account_id, *scores, table, now), *run);
+    store.add_attempt(attempt_of(account_id, *scores, table, now, test), *run);
     return true;
 }
 
@@ -82,10 +87,13 @@ std::int64_t seconds_now() {
 History::History(boost::asio::io_context& io, Store& store, std::string data_folder,
                  const std::string& analysis_table,
                  std::function<void(std::function<void()>)> on_database)
-    : store_(store),
-      data_folder_(std::move(data_folder)),
-      table_(read_analysis_table_at(analysis_table)) {
-    if (!table_)
+    : store_(store), data_folder_(std::move(data_folder)) {
+    const fs::path first(analysis_table);
+    for (int test = 1; test <= test_count; ++test)
+        tables_[static_cast<std::size_t>(test - 1)] = read_analysis_table_at(
+            (fs::path(test_folder(first.parent_path().string(), test)) / first.filename())
+                .string());
+    if (!ready())
         return;
     if (!on_database)
         on_database = [](std::function<void()> work) { work(); };
@@ -100,10 +108,13 @@ History::~History() = default;
 
 void History::note(std::int64_t account_id) {
     try {
-        if (!table_ || !store_.find_account(account_id))
+        if (!ready() || !store_.find_account(account_id))
             return;
-        note_scores(store_, account_id, read_student_scores(student_home(data_folder_, account_id)),
-                    *table_, seconds_now());
+        const std::string home = student_home(data_folder_, account_id);
+        for (int test = 1; test <= test_count; ++test)
+            if (const AnalysisTable* marks = table(test))
+                note_scores(store_, account_id, read_student_scores(test_folder(home, test)),
+                            *marks, seconds_now(), test);
     } catch (const StoreError& error) {
         // The run stays in the score file; the next write or page view tries again.
         std::cerr << "zolmath-server: cannot keep a finished run: " << error.what() << "\n";

@@ -3,6 +3,7 @@
 // clears the score file. The server only ever reads score files.
 #pragma once
 
+#include <array>
 #include <boost/asio/io_context.hpp>
 #include <cstdint>
 #include <functional>
@@ -23,13 +24,18 @@ class ScoreWatcher;
 // the file holds a run under way or none.
 std::optional<std::string> finished_run_key(const std::optional<ScoreRecord>& scores);
 
-// The attempt a finished score file shows, marked as Score & Analysis marks it.
-Attempt attempt_of(std::int64_t account_id, const ScoreRecord& scores, const AnalysisTable& table,
-                   std::int64_t now);
+// The practice tests a student's folder may hold, each with its own score file.
+inline constexpr int test_count = 3;
 
-// Keeps the run the score file shows if it is finished and not kept yet; true when it was added.
+// The attempt a finished score file of practice test `test` shows, marked as Score & Analysis
+// marks it.
+Attempt attempt_of(std::int64_t account_id, const ScoreRecord& scores, const AnalysisTable& table,
+                   std::int64_t now, int test = 1);
+
+// Keeps the run the score file of practice test `test` shows if it is finished and not kept
+// yet; true when it was added.
 bool note_scores(Store& store, std::int64_t account_id, const std::optional<ScoreRecord>& scores,
-                 const AnalysisTable& table, std::int64_t now);
+                 const AnalysisTable& table, std::int64_t now, int test = 1);
 
 // The percents an attempt kept, as the report shows them: the whole, then the groups, then the
 // topics.
@@ -41,9 +47,10 @@ std::int64_t seconds_now();
 // written: no polling, so an idle class costs the server nothing.
 class History {
   public:
-    // `analysis_table` is the installed suite's; without it nothing can be marked and the
-    // history waits (`ready` is false). `on_database` runs the watcher's work where the store
-    // is used (by default at once, on the event loop).
+    // `analysis_table` is the installed suite's test 1 table; tests 2 and 3 have theirs in the
+    // test2/ and test3/ folders beside it. Without test 1's nothing can be marked and the
+    // history waits (`ready` is false); a test whose table is missing is not kept. `on_database`
+    // runs the watcher's work where the store is used (by default at once, on the event loop).
     History(boost::asio::io_context& io, Store& store, std::string data_folder,
             const std::string& analysis_table,
             std::function<void(std::function<void()>)> on_database = {});
@@ -51,16 +58,20 @@ class History {
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
-    bool ready() const { return table_.has_value(); }
-    const AnalysisTable* table() const { return table_ ? &*table_ : nullptr; }
-    // Reads one student's score file now; and every student's.
+    bool ready() const { return tables_[0].has_value(); }
+    // Practice test `test`'s table (1-3), nullptr when it could not be read.
+    const AnalysisTable* table(int test = 1) const {
+        const auto& table = tables_[static_cast<std::size_t>(test - 1)];
+        return table ? &*table : nullptr;
+    }
+    // Reads one student's score files now (one per test); and every student's.
     void note(std::int64_t account_id);
     void note_all();
 
   private:
     Store& store_;
     std::string data_folder_;
-    std::optional<AnalysisTable> table_;
+    std::array<std::optional<AnalysisTable>, test_count> tables_;
     std::unique_ptr<ScoreWatcher> watcher_;
 };
 

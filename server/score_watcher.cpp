@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The programs put a new score file in place by renaming it; a plain write closes it.
-constexpr std::uint32_t home_events = IN_CLOSE_WRITE | IN_MOVED_TO;
+// The programs put a new score file in place by renaming it; a plain write closes it. A home
+// is also watched for the test2/ and test3/ folders the launcher makes for those tests.
+constexpr std::uint32_t home_events = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE;
 constexpr std::uint32_t folder_events = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
 
 }  // namespace
@@ -49,14 +50,28 @@ ScoreWatcher::~ScoreWatcher() {
     events_.close(ignored);
 }
 
+bool ScoreWatcher::is_test_folder(const std::string& name) {
+    return name == "test2" || name == "test3";
+}
+
 void ScoreWatcher::watch_home(const std::string& name) {
     const auto id = parse_account_id(name);
     if (!id)
         return;
-    const int watch =
-        inotify_add_watch(events_.native_handle(), (folder_ + "/" + name).c_str(), home_events);
+    const std::string home = folder_ + "/" + name;
+    const int watch = inotify_add_watch(events_.native_handle(), home.c_str(), home_events);
     if (watch >= 0)
-        homes_[watch] = *id;
+        homes_[watch] = {*id, true, home};
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(home, ignored))
+        if (entry.is_directory(ignored) && is_test_folder(entry.path().filename().string()))
+            watch_test(*id, entry.path().string());
+}
+
+void ScoreWatcher::watch_test(std::int64_t id, const std::string& path) {
+    const int watch = inotify_add_watch(events_.native_handle(), path.c_str(), home_events);
+    if (watch >= 0)
+        homes_[watch] = {id, false, path};
 }
 
 void ScoreWatcher::read() {
@@ -90,9 +105,14 @@ void ScoreWatcher::handle(const char* bytes, std::size_t size) {
                 changed_(*id);
         } else if (event.mask & IN_IGNORED) {
             homes_.erase(event.wd);
-        } else if (const auto home = homes_.find(event.wd);
-                   home != homes_.end() && name == score_file_name) {
-            changed_(home->second);
+        } else if (const auto home = homes_.find(event.wd); home != homes_.end()) {
+            if (home->second.is_home && (event.mask & IN_ISDIR) && is_test_folder(name)) {
+                // A test's folder made after the home: watched, and read once for what it holds.
+                watch_test(home->second.account_id, home->second.path + "/" + name);
+                changed_(home->second.account_id);
+            } else if (name == score_file_name && (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO))) {
+                changed_(home->second.account_id);
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 // Tells when a student's score file has been written, through inotify on the students' folders
-// (each named by its account id), so the server reads a score file only when it changed.
+// (each named by its account id) and their test2/ and test3/ folders, so the server reads a
+// score file only when it changed.
 #pragma once
 
 #include <array>
@@ -23,7 +24,14 @@ class ScoreWatcher {
     ScoreWatcher& operator=(const ScoreWatcher&) = delete;
 
   private:
+    struct Watched {
+        std::int64_t account_id = 0;
+        bool is_home = false;  // the student's folder, else one test's folder inside it
+        std::string path;
+    };
+    static bool is_test_folder(const std::string& name);
     void watch_home(const std::string& name);
+    void watch_test(std::int64_t id, const std::string& path);
     void read();
     void handle(const char* bytes, std::size_t size);
 
@@ -32,7 +40,7 @@ class ScoreWatcher {
     std::function<void()> missed_;
     boost::asio::posix::stream_descriptor events_;
     int folder_watch_ = -1;
-    std::map<int, std::int64_t> homes_;
+    std::map<int, Watched> homes_;
     std::array<char, 16 * 1024> buffer_{};
 };
 

@@ -41,10 +41,6 @@ CREATE TABLE IF NOT EXISTS attempts (
     percents TEXT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS attempts_by_account ON attempts (account_id, finished_at);
-CREATE TABLE IF NOT EXISTS finished_runs (
-    account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
-    run TEXT NOT NULL
-);
 CREATE TABLE IF NOT EXISTS change_tokens (
     hash TEXT PRIMARY KEY,
     account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
@@ -54,7 +50,7 @@ CREATE TABLE IF NOT EXISTS change_tokens (
 
 // The database's layout version (PRAGMA user_version) this build writes; older ones are brought
 // up to it when the database is opened.
-constexpr int schema_version = 1;
+constexpr int schema_version = 2;
 
 // Version 1: roles, classes and extra time. The account named teacher is the administrator;
 // the students there already form a first class of it.
@@ -74,6 +70,25 @@ INSERT INTO classes (teacher_id, name)
     AND EXISTS (SELECT 1 FROM accounts WHERE role = 'student');
 UPDATE accounts SET class_id = (SELECT min(id) FROM classes) WHERE role = 'student';
 PRAGMA user_version = 1;
+)sql";
+
+// Version 2: the history of each practice test on its own. The runs kept so far were test 1's;
+// the finished run the score file shows is remembered per test.
+constexpr const char* runs_per_test = R"sql(
+CREATE TABLE IF NOT EXISTS finished_runs (
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+    run TEXT NOT NULL
+);
+CREATE TABLE test_runs (
+    account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    test INTEGER NOT NULL,
+    run TEXT NOT NULL,
+    PRIMARY KEY (account_id, test)
+);
+INSERT INTO test_runs (account_id, test, run) SELECT account_id, 1, run FROM finished_runs;
+DROP TABLE finished_runs;
+ALTER TABLE attempts ADD COLUMN test INTEGER NOT NULL DEFAULT 1;
+PRAGMA user_version = 2;
 )sql";
 
 constexpr const char* account_columns =
@@ -247,12 +262,18 @@ void Store::migrate() {
     // never migrates it twice; the version is read again once the lock is held.
     execute(db_, "BEGIN IMMEDIATE");
     try {
-        Statement version(db_, "PRAGMA user_version");
-        const int found = version.step() ? static_cast<int>(version.integer(0)) : 0;
+        // The statement is finished before the layout changes: a table cannot be dropped while
+        // one is still reading.
+        const int found = [&] {
+            Statement version(db_, "PRAGMA user_version");
+            return version.step() ? static_cast<int>(version.integer(0)) : 0;
+        }();
         if (found > schema_version)
             throw StoreError("it was written by a newer zolmath-server");
         if (found < 1)
             execute(db_, roles_and_classes);
+        if (found < 2)
+            execute(db_, runs_per_test);
         execute(db_, "COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -484,24 +505,25 @@ void Store::remove_expired_tokens(std::int64_t now) {
     remove.bind(1, now).step();
 }
 
-std::optional<std::string> Store::finished_run(std::int64_t account_id) {
-    Statement query(db_, "SELECT run FROM finished_runs WHERE account_id = ?");
-    query.bind(1, account_id);
+std::optional<std::string> Store::finished_run(std::int64_t account_id, int test) {
+    Statement query(db_, "SELECT run FROM test_runs WHERE account_id = ? AND test = ?");
+    query.bind(1, account_id).bind(2, std::int64_t{test});
     if (!query.step())
         return std::nullopt;
     return query.text(0);
 }
 
-void Store::set_finished_run(std::int64_t account_id, const std::optional<std::string>& run) {
+void Store::set_finished_run(std::int64_t account_id, const std::optional<std::string>& run,
+                             int test) {
     if (!run) {
-        Statement remove(db_, "DELETE FROM finished_runs WHERE account_id = ?");
-        remove.bind(1, account_id).step();
+        Statement remove(db_, "DELETE FROM test_runs WHERE account_id = ? AND test = ?");
+        remove.bind(1, account_id).bind(2, std::int64_t{test}).step();
         return;
     }
     Statement upsert(db_,
-                     "INSERT INTO finished_runs (account_id, run) VALUES (?, ?) "
-                     "ON CONFLICT (account_id) DO UPDATE SET run = excluded.run");
-    upsert.bind(1, account_id).bind(2, *run).step();
+                     "INSERT INTO test_runs (account_id, test, run) VALUES (?, ?, ?) "
+                     "ON CONFLICT (account_id, test) DO UPDATE SET run = excluded.run");
+    upsert.bind(1, account_id).bind(2, std::int64_t{test}).bind(3, *run).step();
 }
 
 void Store::add_attempt(const Attempt& attempt, const std::string& run) {
@@ -511,7 +533,7 @@ void Store::add_attempt(const Attempt& attempt, const std::string& run) {
         Statement insert(
             db_,
             "INSERT INTO attempts (account_id, finished_at, mode_status, student_name, "
-            "answers, correct, percents) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            "answers, correct, percents, test) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         insert.bind(1, attempt.account_id)
             .bind(2, attempt.finished_at)
             .bind(3, std::int64_t{attempt.mode_status})
@@ -519,8 +541,9 @@ void Store::add_attempt(const Attempt& attempt, const std::string& run) {
             .bind(5, attempt.answers)
             .bind(6, std::int64_t{attempt.correct})
             .bind(7, attempt.percents)
+            .bind(8, std::int64_t{attempt.test})
             .step();
-        set_finished_run(attempt.account_id, run);
+        set_finished_run(attempt.account_id, run, attempt.test);
         Statement commit(db_, "COMMIT");
         commit.step();
     } catch (...) {
@@ -529,17 +552,18 @@ void Store::add_attempt(const Attempt& attempt, const std::string& run) {
     }
 }
 
-std::vector<Attempt> Store::attempts(std::int64_t account_id) {
-    Statement query(
-        db_,
-        "SELECT id, account_id, finished_at, mode_status, student_name, answers, "
-        "correct, percents FROM attempts WHERE account_id = ? ORDER BY finished_at, id");
-    query.bind(1, account_id);
+std::vector<Attempt> Store::attempts(std::int64_t account_id, int test) {
+    Statement query(db_,
+                    "SELECT id, account_id, finished_at, mode_status, student_name, answers, "
+                    "correct, percents, test FROM attempts WHERE account_id = ? AND test = ? "
+                    "ORDER BY finished_at, id");
+    query.bind(1, account_id).bind(2, std::int64_t{test});
     std::vector<Attempt> all;
     while (query.step())
         all.push_back(Attempt{query.integer(0), query.integer(1), query.integer(2),
                               static_cast<int>(query.integer(3)), query.text(4), query.text(5),
-                              static_cast<int>(query.integer(6)), query.text(7)});
+                              static_cast<int>(query.integer(6)), query.text(7),
+                              static_cast<int>(query.integer(8))});
     return all;
 }
 

@@ -65,6 +65,7 @@ struct Attempt {
     int correct = 0;
     // The whole, the three groups and the six topics, blank-separated ("43.3 50.0 ...").
     std::string percents;
+    int test = 1;  // the practice test, 1-3
 };
 
 // The clock the tokens' ends are measured on: seconds since the epoch.
@@ -140,11 +141,13 @@ class Store {
 
     // The history: the finished runs kept, oldest first. `run` names the finished run the
     // score file holds, so one is kept once however often the file is read; it is forgotten
-    // (nullopt) when the file shows a run under way or none.
+    // (nullopt) when the file shows a run under way or none. Each practice test has its own
+    // score file, so its own history and finished run.
     void add_attempt(const Attempt& attempt, const std::string& run);
-    std::vector<Attempt> attempts(std::int64_t account_id);
-    std::optional<std::string> finished_run(std::int64_t account_id);
-    void set_finished_run(std::int64_t account_id, const std::optional<std::string>& run);
+    std::vector<Attempt> attempts(std::int64_t account_id, int test = 1);
+    std::optional<std::string> finished_run(std::int64_t account_id, int test = 1);
+    void set_finished_run(std::int64_t account_id, const std::optional<std::string>& run,
+                          int test = 1);
 
     // The token that lets the page after a one-time sign-in set the new password, stored by
     // its hash. An account has at most one; adding one drops the older and the expired ones.

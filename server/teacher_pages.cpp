@@ -37,13 +37,15 @@ std::string report_rows(const PageParts& parts, const char* heading, const char*
     return rows;
 }
 
-std::string class_rows(const PageParts& parts, const ClassReport& report, const TextTable& table) {
+std::string class_rows(const PageParts& parts, const ClassReport& report, const TextTable& table,
+                       const std::string& query) {
     std::string rows;
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const auto& fields = table.rows[r];
-        const std::string link = parts.fill(
-            "student-link",
-            {{"id", std::to_string(report.students[r].account_id)}, {"name", fields[0]}});
+        const std::string link =
+            parts.fill("student-link", {{"id", std::to_string(report.students[r].account_id)},
+                                        {"name", fields[0]},
+                                        {"query", query}});
         std::string cells = parts.fill("class-name-cell", {{"name", fields[0]}}, {{"link", link}}) +
                             cell(parts, fields[1]);
         for (std::size_t i = 2; i < fields.size(); ++i)
@@ -158,7 +160,7 @@ std::string time_text(std::int64_t seconds) {
 std::string class_page_body(const PageParts& parts, const ClassReport& report,
                             const ClassQuestions& questions,
                             const std::vector<LiveSession>& sessions,
-                            const std::vector<Account>& accounts) {
+                            const std::vector<Account>& accounts, const std::string& query) {
     const TextTable table = class_table(report);
     // The name, status and counts under their own headings; the groups and topics short.
     const std::size_t named_columns = table.headings.size() - group_count - topic_count;
@@ -176,10 +178,10 @@ std::string class_page_body(const PageParts& parts, const ClassReport& report,
     const std::string live =
         sessions.empty() ? parts.line("no-sessions")
                          : parts.line("sessions", {}, {{"rows", session_rows(parts, sessions)}});
-    return parts.line("class-page", {},
+    return parts.line("class-page", {{"query", query}},
                       {{"headings", headings},
                        {"legend", columns.legend},
-                       {"rows", class_rows(parts, report, table)},
+                       {"rows", class_rows(parts, report, table, query)},
                        {"chart", chart},
                        {"sessions", live},
                        {"accounts", account_rows(parts, accounts)}});
@@ -196,7 +198,8 @@ std::string topic_chart(const ClassQuestions& questions) {
 }
 
 std::string questions_page_body(const PageParts& parts, const ClassReport& report,
-                                const ClassQuestions& questions, const LetterSets& letters) {
+                                const ClassQuestions& questions, const LetterSets& letters,
+                                const std::string& query) {
     std::string content;
     if (questions.students == 0) {
         content = parts.fill("no-finished-runs");
@@ -230,12 +233,13 @@ std::string questions_page_body(const PageParts& parts, const ClassReport& repor
         content = parts.fill("questions-table", {},
                              {{"chart", topic_chart(questions)}, {"topics", topics}});
     }
-    return parts.line("questions-page", {{"students", std::to_string(questions.students)}},
+    return parts.line("questions-page",
+                      {{"students", std::to_string(questions.students)}, {"query", query}},
                       {{"content", content}});
 }
 
 std::string student_page_body(const PageParts& parts, const StudentResult& student,
-                              const std::vector<Attempt>& attempts) {
+                              const std::vector<Attempt>& attempts, const std::string& query) {
     std::string report;
     if (!student.scores) {
         report = parts.line("no-score-file");
@@ -257,7 +261,20 @@ std::string student_page_body(const PageParts& parts, const StudentResult& stude
     }
     const std::string kept =
         attempts.empty() ? parts.fill("no-attempts") : attempts_table(parts, attempts);
-    return parts.line("student-page", {}, {{"report", report}, {"attempts", kept}});
+    return parts.line("student-page", {{"query", query}}, {{"report", report}, {"attempts", kept}});
+}
+
+std::string test_choice(const PageParts& parts, const std::string& address, int current) {
+    std::string choices;
+    for (int test = 1; test <= test_count; ++test) {
+        const std::string number = std::to_string(test);
+        choices += (choices.empty() ? "" : " &middot; ") +
+                   (test == current
+                        ? parts.fill("test-current", {{"test", number}})
+                        : parts.fill("test-link",
+                                     {{"test", number}, {"href", address + "test=" + number}}));
+    }
+    return parts.line("test-choice", {}, {{"choices", choices}});
 }
 
 std::string school_overview(const PageParts& parts, const ViewerScope& scope, Store& store) {

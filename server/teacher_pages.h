@@ -22,15 +22,21 @@ struct LiveSession {
     std::string program;  // in words, see session_program.h
 };
 
-// The pages' main parts; the page template puts them under the title and the links.
+// The pages' main parts; the page template puts them under the title and the links. `query`
+// ("" or "?test=2") goes on their links to the other pages, so they stay on one test.
 std::string class_page_body(const PageParts& parts, const ClassReport& report,
                             const ClassQuestions& questions,
                             const std::vector<LiveSession>& sessions,
-                            const std::vector<Account>& accounts);
+                            const std::vector<Account>& accounts, const std::string& query = "");
 std::string questions_page_body(const PageParts& parts, const ClassReport& report,
-                                const ClassQuestions& questions, const LetterSets& letters);
+                                const ClassQuestions& questions, const LetterSets& letters,
+                                const std::string& query = "");
 std::string student_page_body(const PageParts& parts, const StudentResult& student,
-                              const std::vector<Attempt>& attempts);
+                              const std::vector<Attempt>& attempts, const std::string& query = "");
+
+// The links to the page `address` ("/teacher/?class=4&", ending where test=N goes) of each
+// practice test, `current` not a link.
+std::string test_choice(const PageParts& parts, const std::string& address, int current);
 
 // The classes the viewer sees, with the form that adds one, and for the administrator the
 // teachers with their forms.

@@ -39,6 +39,20 @@ std::optional<std::int64_t> class_in_query(const std::string& target) {
     return parse_account_id(form->at("class"));
 }
 
+// The query's practice test: 1 when it names none, nullopt when it names anything but 1, 2 or 3.
+std::optional<int> test_in_query(const std::string& target) {
+    const auto query = target.find('?');
+    if (query == std::string::npos)
+        return 1;
+    const auto form = parse_form(std::string_view(target).substr(query + 1));
+    if (!form || form->count("test") == 0)
+        return 1;
+    const std::string& number = form->at("test");
+    if (number.size() != 1 || number[0] < '1' || number[0] > '0' + test_count)
+        return std::nullopt;
+    return number[0] - '0';
+}
+
 }  // namespace
 
 TeacherReply teacher_page(std::string title, std::string body, status code) {
@@ -58,14 +72,15 @@ TeacherView::TeacherView(boost::asio::io_context& io, const Settings& settings, 
       suite_data_(suite_data_folder(settings.launcher)),
       history_(io, store, settings.data_folder, suite_data_ + "/" + analysis_table_file_name,
                std::move(on_database)),
-      letters_(read_letter_sets(suite_data_)) {}
+      letters_{read_letter_sets(suite_data_), read_letter_sets(test_folder(suite_data_, 2)),
+               read_letter_sets(test_folder(suite_data_, 3))} {}
 
-std::optional<ClassReport> TeacherView::report(const std::vector<Account>& students) {
-    if (!history_.ready())
+std::optional<ClassReport> TeacherView::report(const std::vector<Account>& students, int test) {
+    if (!history_.ready() || !history_.table(test))
         return std::nullopt;
     // What the watcher may have missed (a server started after the run) is kept now.
     history_.note_all();
-    return class_report(students, settings_.data_folder, *history_.table());
+    return class_report(students, settings_.data_folder, *history_.table(test), test);
 }
 
 TeacherReply TeacherView::get(const Account& viewer, const std::string& target,
@@ -75,12 +90,21 @@ TeacherReply TeacherView::get(const Account& viewer, const std::string& target,
     const auto class_id = class_in_query(target);
     if (class_id && !scope.find_class(*class_id))
         return teacher_page("Not yours", parts_.fill("forbidden"), status::forbidden);
+    const auto test = test_in_query(target);
+    if (!test)
+        return teacher_page("Not understood", parts_.fill("not-understood"), status::bad_request);
     const std::vector<Account> students = scope.students(class_id);
-    const auto class_results = report(students);
+    const auto class_results = report(students, *test);
     if (!class_results)
-        return teacher_page("The class",
-                            parts_.fill("analysis-table-missing", {{"folder", suite_data_}}),
-                            status::service_unavailable);
+        return teacher_page(
+            "The class",
+            parts_.fill("analysis-table-missing", {{"folder", test_folder(suite_data_, *test)}}),
+            status::service_unavailable);
+    const LetterSets& letters = letters_[static_cast<std::size_t>(*test - 1)];
+    // The links to the other pages stay on this test; a class named in the query stays too.
+    const std::string query = *test == 1 ? "" : "?test=" + std::to_string(*test);
+    const std::string class_query = class_id ? "class=" + std::to_string(*class_id) + "&" : "";
+    const auto choice = [&] { return test_choice(parts_, path + "?" + class_query, *test); };
     if (path == "/teacher" || path == "/teacher/") {
         std::vector<LiveSession> live;
         for (const SessionSnapshot& session : snapshots) {
@@ -97,9 +121,9 @@ TeacherReply TeacherView::get(const Account& viewer, const std::string& target,
         }
         const std::string title = scope.is_administrator() ? "The school" : "Your classes";
         return teacher_page(
-            title, school_overview(parts_, scope, store_) +
+            title, school_overview(parts_, scope, store_) + choice() +
                        class_page_body(parts_, *class_results, class_questions(*class_results),
-                                       live, students));
+                                       live, students, query));
     }
     if (path == "/teacher/class.csv")
         return download(csv_text(class_table(*class_results)),
@@ -108,14 +132,15 @@ TeacherReply TeacherView::get(const Account& viewer, const std::string& target,
         const ClassQuestions questions = class_questions(*class_results);
         const TestStatistics items =
             item_statistics(finished_answers(*class_results), class_results->table);
-        return teacher_page("The questions",
-                            questions_page_body(parts_, *class_results, questions, letters_) +
-                                item_statistics_body(parts_, items, letters_));
+        return teacher_page(
+            "The questions",
+            choice() + questions_page_body(parts_, *class_results, questions, letters, query) +
+                item_statistics_body(parts_, items, letters));
     }
     if (path == "/teacher/questions.csv")
         return download(
             csv_text(item_table(
-                item_statistics(finished_answers(*class_results), class_results->table), letters_)),
+                item_statistics(finished_answers(*class_results), class_results->table), letters)),
             "text/csv; charset=utf-8; header=present", "questions.csv");
     if (path.rfind(class_prefix, 0) == 0) {
         const auto id = parse_account_id(std::string_view(path).substr(class_prefix.size()));
@@ -132,8 +157,9 @@ TeacherReply TeacherView::get(const Account& viewer, const std::string& target,
             return teacher_page("Not yours", parts_.fill("forbidden"), status::forbidden);
         for (const StudentResult& student : class_results->students)
             if (student.account_id == *id)
-                return teacher_page(student.name,
-                                    student_page_body(parts_, student, store_.attempts(*id)));
+                return teacher_page(
+                    student.name, choice() + student_page_body(parts_, student,
+                                                               store_.attempts(*id, *test), query));
     }
     return teacher_page("Not found", parts_.fill("not-found"), status::not_found);
 }

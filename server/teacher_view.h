@@ -62,7 +62,8 @@ class TeacherView {
     TeacherReply post(const Account& viewer, const TeacherRequest& request);
 
   private:
-    std::optional<ClassReport> report(const std::vector<Account>& students);
+    // The class's results of practice test `test`; nullopt when its table cannot be read.
+    std::optional<ClassReport> report(const std::vector<Account>& students, int test);
     // The roster's forms, in roster_forms.cpp.
     std::optional<TeacherReply> roster_post(const ViewerScope& scope,
                                             const TeacherRequest& request);
@@ -76,7 +77,7 @@ class TeacherView {
     const PageParts& parts_;
     std::string suite_data_;
     History history_;
-    LetterSets letters_;
+    std::array<LetterSets, test_count> letters_;  // each test's, test 1 first
 };
 
 }  // namespace zol::server

@@ -98,6 +98,10 @@ TEST(StoreUpgrade, TheOneClassLayoutOpensWithEverythingKept) {
         EXPECT_EQ(attempts[0].answers, "1234512345");
         EXPECT_EQ(attempts[0].percents, "71.7 75.0");
         EXPECT_EQ(store.finished_run(2), "4:1234:Pat");
+        // What was kept before each test had its own history was test 1's.
+        EXPECT_EQ(attempts[0].test, 1);
+        EXPECT_TRUE(store.attempts(2, 2).empty());
+        EXPECT_FALSE(store.finished_run(2, 2));
         // A new account never takes an old id.
         EXPECT_EQ(store.add_account("Al Ito " + std::to_string(opening), "h", true), 4 + opening);
     }

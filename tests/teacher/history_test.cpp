@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -129,6 +130,56 @@ TEST_F(HistoryTest, AFinishedRunIsKeptWhenTheProgramsWriteItAndOnceAcrossARestar
     }
     History again(io_, store_, folder_.path().string(), "zm_zol.dat");
     EXPECT_TRUE(wait_for_attempts(2));
+}
+
+// Each practice test keeps its own history, marked against its own table: the folders test2/
+// and test3/ the launcher makes later are watched as they appear, and a test whose table is not
+// installed keeps nothing.
+TEST_F(HistoryTest, EachTestKeepsItsOwnRunsMarkedAgainstItsOwnTable) {
+    // Test 2's answer key is all ones, so a run's marks tell which table marked it.
+    fs::create_directories("test2");
+    write_file("test2/zm_zol.dat", analysis_table_file(std::string(60, '1'), fixture_topics()));
+    const std::string keys = fixture_keys();
+    const int ones = static_cast<int>(std::count(keys.begin(), keys.end(), '1'));
+    ASSERT_GT(ones, 0);
+    ASSERT_LT(ones, 60);
+    History history(io_, store_, folder_.path().string(), "zm_zol.dat");
+    ASSERT_TRUE(history.ready());
+    ASSERT_NE(history.table(2), nullptr);
+    EXPECT_EQ(history.table(3), nullptr);
+
+    write_scores(score_file("Ann", answers_with_correct({1, 3, 12, 0, 7, 3})));
+    EXPECT_TRUE(wait_for_attempts(1));
+    auto write_in = [&](const std::string& test, const std::string& bytes) {
+        fs::create_directories(home_ + "/" + test);
+        write_file(home_ + "/" + test + "/sm_zol.dat.new", bytes);
+        fs::rename(home_ + "/" + test + "/sm_zol.dat.new", home_ + "/" + test + "/sm_zol.dat");
+    };
+    write_in("test2", score_file("Ann", keys));
+    EXPECT_TRUE(wait_until([&] { return store_.attempts(id_, 2).size() == 1; }));
+    // A later run of test 2 is seen in the folder that now exists.
+    write_in("test2", with_status(score_file("Ann", keys), 8));
+    EXPECT_TRUE(wait_until([&] { return store_.attempts(id_, 2).size() == 2; }));
+    write_in("test3", score_file("Ann", keys));
+    history.note_all();
+
+    const auto first = store_.attempts(id_, 1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].test, 1);
+    EXPECT_EQ(first[0].correct, 26);
+    const auto second = store_.attempts(id_, 2);
+    ASSERT_EQ(second.size(), 2u);
+    for (const Attempt& attempt : second) {
+        EXPECT_EQ(attempt.test, 2);
+        EXPECT_EQ(attempt.correct, ones);
+        EXPECT_EQ(attempt.answers, keys);
+    }
+    EXPECT_EQ(second[1].mode_status, 8);
+    EXPECT_TRUE(store_.attempts(id_, 3).empty());
+    // Each test remembers its own finished run: test 1's is still the one already kept.
+    EXPECT_TRUE(store_.finished_run(id_, 1));
+    EXPECT_FALSE(note_scores(store_, id_, read_student_scores(home_), *history.table(1), 5000));
+    EXPECT_EQ(store_.attempts(id_, 1).size(), 1u);
 }
 
 TEST_F(HistoryTest, WithoutTheAnalysisTableNothingIsMarked) {

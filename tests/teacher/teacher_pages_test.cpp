@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "formats/analysis_table.h"
 #include "tests/analysis/analysis_files.h"
 #include "tests/server/server_fixture.h"
 
@@ -95,6 +96,74 @@ TEST_F(TeacherPages, TheTeacherSeesWhoIsInWhichProgramAndEndsASession) {
     EXPECT_EQ(ended.location, "/teacher/");
     EXPECT_EQ(page.wait_for_text(), "ended");
     EXPECT_TRUE(class_page_shows(teacher, "No one is signed in."));
+}
+
+// The pages are of one practice test at a time: a student with runs in tests 1 and 2 shows
+// each test's figures on its own ?test=N page, in the CSV and in the history, with links to the
+// other tests; any test but 1, 2 or 3 is refused.
+TEST_F(TeacherPages, EachPageShowsOneTestChosenByTheQuery) {
+    start();
+    first_sign_in("Bo Test", "bopass123");
+    const std::string teacher = teacher_token();
+    const auto id = std::to_string(account_id("Bo Test"));
+    // Test 2 answered by its own key, test 1 left blank: 60 right in one, none in the other.
+    zol::AnalysisTable key{};
+    ASSERT_EQ(zol::read_analysis_table_file(
+                  (prefix_ / "share/zolmath/test2" / zol::analysis_table_file_name).c_str(), key),
+              zol::FileResult::ok);
+    std::string keys;
+    for (int q = 0; q < 60; ++q)
+        keys += static_cast<char>('0' + key[static_cast<std::size_t>(q)]);
+    std::filesystem::create_directories(home("Bo Test") / "test2");
+    write_file((home("Bo Test") / "sm_zol.dat").string(),
+               ::score_file("Bo One", std::string(60, '0')));
+    write_file((home("Bo Test") / "test2" / "sm_zol.dat").string(), ::score_file("Bo Two", keys));
+
+    struct Case {
+        std::string query;
+        std::string csv_row;
+        std::string history_name;  // the name the kept run of that test gave
+        std::string other_name;
+    };
+    const Case cases[] = {
+        {"", "\r\nBo Test,Test Mode completed,0,0,0.0,", "Bo One", "Bo Two"},
+        {"?test=1", "\r\nBo Test,Test Mode completed,0,0,0.0,", "Bo One", "Bo Two"},
+        {"?test=2", "\r\nBo Test,Test Mode completed,60,60,100.0,", "Bo Two", "Bo One"},
+        {"?test=3", "\r\nBo Test,No name entered,", "", "Bo One"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const auto csv = http_request(port(), "GET", "/teacher/class.csv" + c.query, "", teacher);
+        EXPECT_EQ(csv.status, 200);
+        EXPECT_NE(csv.body.find(c.csv_row), std::string::npos) << csv.body;
+        const std::string page =
+            http_request(port(), "GET", "/teacher/" + c.query, "", teacher).body;
+        // The links to the CSV and a student's page stay on this test (test 1 needs no query);
+        // the other tests are links.
+        const std::string kept = c.query == "?test=1" ? "" : c.query;
+        EXPECT_NE(page.find("href=\"/teacher/class.csv" + kept + "\""), std::string::npos);
+        EXPECT_NE(page.find("href=\"/teacher/student/" + id + kept + "\""), std::string::npos);
+        const std::string current = c.query.empty() ? "1" : c.query.substr(6);
+        for (const char* test : {"1", "2", "3"})
+            EXPECT_EQ(
+                page.find(std::string("href=\"/teacher/?test=") + test + "\"") == std::string::npos,
+                test == current)
+                << test;
+        EXPECT_NE(page.find("<strong>Test " + current + "</strong>"), std::string::npos);
+        const std::string student =
+            http_request(port(), "GET", "/teacher/student/" + id + c.query, "", teacher).body;
+        EXPECT_EQ(student.find(c.other_name), std::string::npos) << student;
+        if (!c.history_name.empty()) {
+            EXPECT_NE(student.find(c.history_name), std::string::npos) << student;
+            EXPECT_NE(student.find("<table id=\"attempts\">"), std::string::npos) << student;
+        }
+        EXPECT_EQ(http_request(port(), "GET", "/teacher/questions" + c.query, "", teacher).status,
+                  200);
+    }
+    for (const char* wrong : {"?test=4", "?test=0", "?test=22", "?test=", "?test=2x"})
+        for (const std::string path : {"/teacher/", "/teacher/class.csv", "/teacher/questions"})
+            EXPECT_EQ(http_request(port(), "GET", path + wrong, "", teacher).status, 400)
+                << path << wrong;
 }
 
 }  // namespace
