@@ -4,9 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zol::inline formats {
+
+namespace {
+
+// What a file whose size says nothing (a device, a growing file) is first read into.
+constexpr std::size_t first_read_size = 4096;
+
+}  // namespace
 
 FileResult read_data_file(const char* file_name, std::size_t limit, Beyond beyond,
                           std::string& bytes) {
@@ -23,11 +31,17 @@ FileResult read_data_file(const char* file_name, std::size_t limit, Beyond beyon
     }
     // One byte past the limit tells a file that is too long from one that fills it.
     const std::size_t wanted = beyond == Beyond::error ? limit + 1 : limit;
-    bytes.resize(wanted);
+    // The buffer starts at the file's size (and the byte that shows its end), not at the limit,
+    // so a small file does not cost a limit's worth of memory; it grows if the file does.
+    const std::size_t size_said = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    bytes.resize(std::min(wanted, std::max<std::size_t>(size_said + 1, first_read_size)));
     std::size_t got = 0;
     bool failed = false;
     while (got < wanted) {
-        const ssize_t n = ::read(fd, bytes.data() + got, wanted - got);
+        if (got == bytes.size()) {
+            bytes.resize(std::min(wanted, bytes.size() * 2));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) {
             continue;
         }
