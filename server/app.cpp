@@ -262,6 +262,22 @@ void App::teacher(const Request& request, const Peer& peer, const Responder& don
     });
 }
 
+namespace {
+
+// The practice test a sign-in form chose: none when the field is empty or missing (the launcher
+// starts the test used last), false when it holds anything but 1, 2 or 3.
+std::optional<std::optional<int>> chosen_test(
+    const std::optional<std::map<std::string, std::string>>& form) {
+    const std::string number = form ? form_field(*form, "test") : "";
+    if (number.empty())
+        return std::optional<int>();
+    if (number.size() != 1 || number[0] < '1' || number[0] > '3')
+        return std::nullopt;
+    return std::optional<int>(number[0] - '0');
+}
+
+}  // namespace
+
 void App::login(const Request& request, const Peer& peer, const Responder& done) {
     if (!origin_ok(request, peer))
         return done(refused_origin(request, peer, "a sign-in"));
@@ -272,6 +288,9 @@ void App::login(const Request& request, const Peer& peer, const Responder& done)
     if (name.empty() || password.empty())
         return done(signin_page(request, http::status::unauthorized, name,
                                 "Enter your name and your password."));
+    if (!chosen_test(form))
+        return done(signin_page(request, http::status::bad_request, name,
+                                "Choose test 1, 2 or 3, or the test used last."));
     const auto decision = guard_.begin(name, peer.address, SignInGuard::Clock::now());
     if (decision.wait_seconds > 0) {
         log_event("throttled a sign-in as " + log_quoted(name) + " from " + peer.address);
@@ -323,6 +342,10 @@ void App::signed_in_now(const Request& request, const Peer& peer, const std::str
             signin_page(request, http::status::unauthorized, name, "Wrong name or password."));
     }
     guard_.succeeded(name, peer.address);
+    // The suite the student's page starts next begins with the test chosen, after a one-time
+    // password's change too.
+    if (const auto test = chosen_test(parse_form(request.body())); test && *test)
+        sessions_.choose_test(account->id, **test);
     on_database(request, done, [this, request, peer, account = *account](const Responder& answer) {
         if (account.must_change)
             return answer(

@@ -34,6 +34,13 @@ std::vector<std::string> launch_environment(const LaunchPlan& plan) {
     return environment;
 }
 
+std::vector<std::string> launch_arguments(const LaunchPlan& plan) {
+    std::vector<std::string> arguments{"zolmath"};
+    if (plan.test && *plan.test >= 1 && *plan.test <= 3)
+        arguments.insert(arguments.end(), {"--test", std::to_string(*plan.test)});
+    return arguments;
+}
+
 std::shared_ptr<PtyProcess> PtyProcess::start(boost::asio::io_context& io, const LaunchPlan& plan,
                                               Handlers handlers) {
     if (plan.launcher.empty() || plan.launcher.front() != '/')
@@ -47,8 +54,11 @@ std::shared_ptr<PtyProcess> PtyProcess::start(boost::asio::io_context& io, const
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
     std::string program = plan.launcher;
-    char argument0[] = "zolmath";
-    char* argv[] = {argument0, nullptr};
+    const std::vector<std::string> arguments = launch_arguments(plan);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     struct winsize size {};
     size.ws_row = screen_rows;
     size.ws_col = screen_columns;
@@ -66,7 +76,7 @@ std::shared_ptr<PtyProcess> PtyProcess::start(boost::asio::io_context& io, const
         signal(SIGPIPE, SIG_DFL);
         if (chdir(plan.home.c_str()) != 0)
             _exit(127);
-        execve(program.c_str(), argv, envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);

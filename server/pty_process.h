@@ -11,6 +11,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,7 +32,13 @@ struct LaunchPlan {
     std::string home;      // the student's folder, ZOL_HOME
     // Further NAME=VALUE entries (a printer file for tests, for one).
     std::vector<std::string> extra_environment;
+    // The practice test the student chose (1-3), passed as --test N; none: the launcher starts
+    // the test used last.
+    std::optional<int> test;
 };
+
+// The launcher's arguments, its name first: --test N only for a test of 1, 2 or 3.
+std::vector<std::string> launch_arguments(const LaunchPlan& plan);
 
 // Why a suite could not be started, in words for the log.
 class LaunchError : public std::runtime_error {

@@ -34,8 +34,13 @@ SessionRegistry::Attached SessionRegistry::attach(std::int64_t account_id,
         });
     sessions_.emplace(account_id, session);
     session->attach(viewer, page_token);
+    LaunchPlan plan = plan_for_(account_id);
+    if (const auto chosen = chosen_tests_.find(account_id); chosen != chosen_tests_.end()) {
+        plan.test = chosen->second;
+        chosen_tests_.erase(chosen);
+    }
     try {
-        session->start(plan_for_(account_id));
+        session->start(plan);
     } catch (const LaunchError& error) {
         sessions_.erase(account_id);
         log_event("session of account " + std::to_string(account_id) +
@@ -44,6 +49,11 @@ SessionRegistry::Attached SessionRegistry::attach(std::int64_t account_id,
     }
     log_event("session of account " + std::to_string(account_id) + " started");
     return {Attach::attached, session};
+}
+
+void SessionRegistry::choose_test(std::int64_t account_id, int test) {
+    if (test >= 1 && test <= 3)
+        chosen_tests_[account_id] = test;
 }
 
 void SessionRegistry::end(std::int64_t account_id, std::string_view reason,

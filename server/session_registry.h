@@ -36,6 +36,9 @@ class SessionRegistry {
     // why, for the log.
     void end(std::int64_t account_id, std::string_view reason, std::string_view cause);
     void end_all(std::string_view reason, std::string_view cause);
+    // The practice test (1-3) the account's next suite starts with, chosen at the sign-in; a
+    // suite already running keeps its test.
+    void choose_test(std::int64_t account_id, int test);
     // Given every live sign-in (token hash to account), ends what a lost sign-in left open: a
     // session whose page's sign-in is gone ends (the student removed, the password reset),
     // unless the account has signed in again since, when only the old page is closed.
@@ -51,6 +54,7 @@ class SessionRegistry {
     std::size_t max_sessions_;
     std::function<LaunchPlan(std::int64_t)> plan_for_;
     std::map<std::int64_t, std::shared_ptr<StudentSession>> sessions_;
+    std::map<std::int64_t, int> chosen_tests_;
 };
 
 }  // namespace zol::server

@@ -54,8 +54,8 @@ TEST(PtyProcess, RunsTheLauncherIn80x25WithItsEnvironmentAndEndsWhenEveryProgram
         exited = true;
         saved_before_exit = fs::exists(home / "saved");
     };
-    const auto process =
-        PtyProcess::start(io, LaunchPlan{launcher.string(), home.string(), {}}, handlers);
+    const auto process = PtyProcess::start(
+        io, LaunchPlan{launcher.string(), home.string(), {}, std::nullopt}, handlers);
     ASSERT_TRUE(process);
     ASSERT_TRUE(run_until(io, [&] { return output.find("ready") != std::string::npos; })) << output;
     EXPECT_NE(output.find("env: xterm-256color sixel " + home.string() + " 25 80 " + home.string()),
@@ -67,11 +67,40 @@ TEST(PtyProcess, RunsTheLauncherIn80x25WithItsEnvironmentAndEndsWhenEveryProgram
     EXPECT_TRUE(saved_before_exit) << "the session ended while a program was still saving";
 }
 
+// The launcher gets --test N for a chosen test of 1, 2 or 3 and no argument otherwise, so its
+// own default (the test used last) stays.
+TEST(PtyProcess, TheChosenTestIsTheLaunchersOnlyArgument) {
+    ScratchFolder folder;
+    const fs::path launcher = folder.path() / "zolmath";
+    write_file(launcher.string(), "#!/bin/sh\necho \"arguments $#: $*.\"\n");
+    chmod(launcher.c_str(), 0755);
+    const struct {
+        std::optional<int> test;
+        const char* seen;
+    } cases[] = {{std::nullopt, "arguments 0: ."},
+                 {1, "arguments 2: --test 1."},
+                 {3, "arguments 2: --test 3."},
+                 {4, "arguments 0: ."},
+                 {0, "arguments 0: ."}};
+    for (const auto& c : cases) {
+        boost::asio::io_context io;
+        std::string output;
+        bool exited = false;
+        PtyProcess::Handlers handlers;
+        handlers.output = [&](std::string_view bytes) { output += bytes; };
+        handlers.exited = [&](int) { exited = true; };
+        LaunchPlan plan{launcher.string(), folder.path().string(), {}, c.test};
+        const auto process = PtyProcess::start(io, plan, handlers);
+        ASSERT_TRUE(run_until(io, [&] { return exited; }));
+        EXPECT_NE(output.find(c.seen), std::string::npos) << c.seen << " in " << output;
+    }
+}
+
 TEST(PtyProcess, StartsOnlyAnAbsoluteRunnableLauncher) {
     boost::asio::io_context io;
     for (const char* launcher : {"zolmath", "", "/nonexistent/zolmath"}) {
         try {
-            PtyProcess::start(io, LaunchPlan{launcher, "/tmp", {}}, {});
+            PtyProcess::start(io, LaunchPlan{launcher, "/tmp", {}, std::nullopt}, {});
             ADD_FAILURE() << "started " << launcher;
         } catch (const LaunchError& error) {
             EXPECT_NE(std::string(error.what()), "") << launcher;

@@ -136,6 +136,30 @@ TEST_F(ServerTest, SigningOutHangsUpAndTheProgramsSave) {
     EXPECT_EQ(upgrade_status(port(), token, origin()), 403);
 }
 
+// The test chosen on the sign-in page is the one the suite starts with (the launcher keeps it as
+// the test used last); a choice other than 1, 2 or 3 is refused before the password is checked.
+TEST_F(ServerTest, TheTestChosenAtTheSignInStartsTheSuite) {
+    start();
+    first_sign_in("Kim Lo", "kims own password");
+    const std::string form = "name=Kim+Lo&password=kims+own+password";
+    for (const char* wrong : {"7", "0", "22", "2;x"})
+        EXPECT_EQ(
+            http_request(port(), "POST", "/login", form + "&test=" + wrong, "", origin()).status,
+            400)
+            << wrong;
+    const Reply chose = http_request(port(), "POST", "/login", form + "&test=3", "", origin());
+    ASSERT_EQ(chose.location, "/terminal");
+    PageSocket page(port(), chose.token, origin());
+    ASSERT_TRUE(page.open());
+    const std::filesystem::path last_test = home("Kim Lo") / ".zolmath-test";
+    std::string kept;
+    for (int tries = 0; tries < 200 && kept.rfind('3', 0) != 0; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kept = std::filesystem::exists(last_test) ? read_whole_file(last_test.string()) : "";
+    }
+    EXPECT_EQ(kept.rfind('3', 0), 0u) << kept;
+}
+
 TEST_F(ServerTest, OneStudentsCookieOpensOnlyThatStudentsSession) {
     start();
     const std::string pat = first_sign_in("Pat", "pats own password");
