@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "server/event_log.h"
+#include "server/inotify_events.h"
 
 namespace zol::server {
 namespace {
@@ -52,17 +53,10 @@ void DatabaseWatcher::read() {
 
 void DatabaseWatcher::handle(const char* bytes, std::size_t size) {
     bool ours = false;
-    for (std::size_t at = 0; at + sizeof(inotify_event) <= size;) {
-        inotify_event event;
-        std::memcpy(&event, bytes + at, sizeof event);
-        const std::string name = event.len > 0
-                                     ? std::string(bytes + at + sizeof event,
-                                                   strnlen(bytes + at + sizeof event, event.len))
-                                     : std::string();
-        at += sizeof event + event.len;
+    for_each_inotify_event(bytes, size, [&](const inotify_event& event, const std::string& name) {
         if ((event.mask & IN_Q_OVERFLOW) || name.rfind(file_name_, 0) == 0)
             ours = true;
-    }
+    });
     if (!ours || waiting_)
         return;
     waiting_ = true;

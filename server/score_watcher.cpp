@@ -9,6 +9,7 @@
 
 #include "formats/score_file.h"
 #include "server/http_text.h"
+#include "server/inotify_events.h"
 
 namespace zol::server {
 
@@ -88,14 +89,7 @@ void ScoreWatcher::read() {
 }
 
 void ScoreWatcher::handle(const char* bytes, std::size_t size) {
-    for (std::size_t at = 0; at + sizeof(inotify_event) <= size;) {
-        inotify_event event;
-        std::memcpy(&event, bytes + at, sizeof event);
-        const std::string name = event.len > 0
-                                     ? std::string(bytes + at + sizeof event,
-                                                   strnlen(bytes + at + sizeof event, event.len))
-                                     : std::string();
-        at += sizeof event + event.len;
+    for_each_inotify_event(bytes, size, [&](const inotify_event& event, const std::string& name) {
         if (event.mask & IN_Q_OVERFLOW) {
             missed_();
         } else if (event.wd == folder_watch_ && (event.mask & IN_ISDIR)) {
@@ -114,7 +108,7 @@ void ScoreWatcher::handle(const char* bytes, std::size_t size) {
                 changed_(home->second.account_id);
             }
         }
-    }
+    });
 }
 
 }  // namespace zol::server

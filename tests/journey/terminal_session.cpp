@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "tests/common/process_tree.h"
 
 namespace zol {
@@ -67,16 +68,6 @@ struct Pen {
     }
 };
 
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
 }  // namespace
 
 TerminalScreen TerminalScreen::parse(const std::string& captured) {
@@ -98,7 +89,7 @@ TerminalScreen TerminalScreen::parse(const std::string& captured) {
                 pen.apply(captured.substr(i + 2, end - i - 2));
             i = end + 1;
         } else {
-            const std::size_t n = utf8_length(byte);
+            const std::size_t n = vpc::utf8_length(byte);
             if (c < 80)
                 screen.cells_[r][c] = Cell{captured.substr(i, n), pen.attribute()};
             ++c;
