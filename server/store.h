@@ -1,17 +1,16 @@
-// The server's database: the class's accounts and the signed-in sessions, in one SQLite file in
-// the data folder. Every query binds its values; no outside text becomes SQL.
+// The server's store: the school's accounts, classes, sign-ins and history, in SQLite (one file in
+// the data folder) or PostgreSQL. Every query binds its values; no outside text becomes SQL.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-struct sqlite3;
+#include "server/database.h"
 
 namespace zol::server {
 
@@ -80,21 +79,20 @@ struct ChangeToken {
 // How long the page that asks for a new password stays usable.
 constexpr std::int64_t change_token_lifetime_seconds = 5 * 60;
 
-class StoreError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // Why a name cannot be an account's; empty when it can. Names are what the teacher types: 1 to
 // 64 bytes of printable text, no control characters (C0, DEL or C1), no leading or trailing space.
 std::string name_problem(const std::string& name);
 
 class Store {
   public:
-    // Opens (and makes) the database file; throws StoreError when it cannot.
+    // Opens (and makes) the SQLite database file; throws StoreError when it cannot. The
+    // students' folders are beside it.
     explicit Store(const std::string& path);
-    // Throws StoreError when the database file was deleted or replaced since it was opened:
-    // writing on would only reach a file no one will read again.
+    // The store in `db`, brought up to this layout; `students_folder` is where this machine
+    // keeps the students' folders.
+    Store(std::unique_ptr<Database> db, std::string students_home);
+    // Throws StoreError when the database can no longer be reached: its file deleted or
+    // replaced since it was opened, where writing on would only reach a file no one will read.
     void check_file() const;
     ~Store();
     Store(const Store&) = delete;
@@ -156,15 +154,15 @@ class Store {
     // Removes the token and returns it when it was there and unexpired: each works once.
     std::optional<ChangeToken> spend_change_token(const std::string& hash, std::int64_t now);
 
+    Database& database() { return *db_; }
+
   private:
     std::int64_t lowest_free_id() const;
-    // Brings a database of an older layout up to this one, keeping everything in it.
-    void migrate();
+    // Makes the next account's number at least `floor` + 1.
+    void lift_account_numbers(std::int64_t floor);
 
-    std::string path_;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<Database> db_;
+    std::string students_folder_;
 };
 
 }  // namespace zol::server
