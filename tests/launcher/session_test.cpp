@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -194,6 +195,44 @@ TEST_F(Session, ALockFileThatIsNoPlainFileIsRefusedAtOnce) {
         EXPECT_FALSE(fs::exists(log)) << what;
         EXPECT_EQ(score_file(), score_bytes) << what;
     }
+}
+
+// A FIFO swapped in for the lock file between the launcher's look at it and its open: the
+// launcher still never waits on it. Each start either runs or refuses the file, as above.
+TEST_F(Session, ALockFileSwappedForAFifoWhileTheLauncherStartsNeverHoldsItUp) {
+    const fs::path lock = home() / ".zolmath.lock";
+    const fs::path next = home() / ".zolmath.lock.next";
+    const std::string launcher_line =
+        "zolmath: " + lock.string() + " is not a plain file; remove it, then start again\n";
+    std::atomic<bool> stop = false;
+    // Renames put a FIFO and a plain file in place by turns, each whole at once.
+    std::thread swapper([&] {
+        for (bool fifo = true; !stop; fifo = !fifo) {
+            if (fifo)
+                mkfifo(next.c_str(), 0600);
+            else
+                write_file(next.string(), "");
+            rename(next.c_str(), lock.c_str());
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    int refused = 0;
+    int ran = 0;
+    for (int start = 0; start < 20; ++start) {
+        // A launcher that waited on the FIFO is ended by the timeout (status 124).
+        const Outcome launcher = launch(zol_home() + " timeout 5");
+        if (launcher.status == 1 && launcher.err == launcher_line)
+            ++refused;
+        else if (launcher.status == 0)
+            ++ran;
+        else
+            ADD_FAILURE() << "start " << start << ": status " << launcher.status << ", "
+                          << launcher.err;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(refused + ran, 20);
+    EXPECT_EQ(score_file(), score_bytes);
 }
 
 // The lock file removed while a session runs: the folder itself is locked too, so a second
