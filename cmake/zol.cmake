@@ -56,6 +56,30 @@ function(zol_test name)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${workdir} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 endfunction()
 
+# The private PostgreSQL cluster one ctest run shares (tests/common/CMakeLists.txt starts it).
+set(ZOL_POSTGRES_FIXTURE_DIR ${PROJECT_BINARY_DIR}/postgres-cluster)
+
+# zol_test_against_postgresql(NAME [EXCLUDE pattern...]): the GoogleTest executable NAME's tests
+# once more, named NAME.PostgreSQL, each with a fresh database in the run's PostgreSQL cluster
+# as its store (ZOL_TEST_DATABASE=postgresql, tests/common/postgres_cluster.h); the patterns
+# leave out the tests of what only a SQLite file has.
+function(zol_test_against_postgresql name)
+    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    target_compile_definitions(${name} PRIVATE
+        ZOL_POSTGRES_CLUSTER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/common/postgres_cluster.sh"
+        ZOL_POSTGRES_FIXTURE_DIR="${ZOL_POSTGRES_FIXTURE_DIR}")
+    set(filter "*")
+    if(ARG_EXCLUDE)
+        list(JOIN ARG_EXCLUDE ":" excluded)
+        set(filter "*-${excluded}")
+    endif()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name}.work
+                         DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES TEST_SUFFIX .PostgreSQL
+                         TEST_FILTER ${filter}
+                         PROPERTIES ENVIRONMENT ZOL_TEST_DATABASE=postgresql
+                                    FIXTURES_REQUIRED zol_postgres LABELS postgresql)
+endfunction()
+
 # zol_program(FOLDER EXECUTABLE): the program in the current folder as the library zol_FOLDER
 # (every source but main.cpp, so the tests link the whole program) and the executable built
 # from main.cpp, installed beside the others.
