@@ -73,6 +73,7 @@ App::App(boost::asio::io_context& io, const Settings& settings, Store& store, co
       teacher_(
           io, settings, store, web,
           [this](std::function<void()> work) { boost::asio::post(database_, std::move(work)); }),
+      guard_(store.database()),
       hashing_(2),
       unknown_name_hash_(hash_password(new_token())) {}
 
@@ -291,47 +292,56 @@ void App::login(const Request& request, const Peer& peer, const Responder& done)
     if (!chosen_test(form))
         return done(signin_page(request, http::status::bad_request, name,
                                 "Choose test 1, 2 or 3, or the test used last."));
-    const auto decision = guard_.begin(name, peer.address, SignInGuard::Clock::now());
-    if (decision.wait_seconds > 0) {
-        log_event("throttled a sign-in as " + log_quoted(name) + " from " + peer.address);
-        return done(signin_page(request, http::status::too_many_requests, name,
-                                "Too many wrong passwords: wait " +
-                                    std::to_string(decision.wait_seconds) +
-                                    " seconds, then try again."));
-    }
-    if (decision.delay.count() == 0)
-        return verify_sign_in(request, peer, name, password, done);
-    // Guessing from elsewhere only slows the answer down: the right password still opens.
-    auto timer = std::make_shared<boost::asio::steady_timer>(io_, decision.delay);
-    timer->async_wait(
-        [this, timer, request, peer, name, password, done](const boost::system::error_code&) {
-            guarded(request, done, [&] { verify_sign_in(request, peer, name, password, done); });
+    // The counts are in the store, shared with any other server: read and bumped on the
+    // database worker, like every other use of it.
+    on_database(
+        request, done, [this, request, peer, name, password, done](const Responder& answer) {
+            const auto decision = guard_.begin(name, peer.address, SignInGuard::Clock::now());
+            if (decision.wait_seconds > 0) {
+                log_event("throttled a sign-in as " + log_quoted(name) + " from " + peer.address);
+                return answer(signin_page(request, http::status::too_many_requests, name,
+                                          "Too many wrong passwords: wait " +
+                                              std::to_string(decision.wait_seconds) +
+                                              " seconds, then try again."));
+            }
+            if (decision.delay.count() == 0)
+                return verify_sign_in(request, peer, name, password, done, answer);
+            // Guessing from elsewhere only slows the answer down: the right password still opens.
+            boost::asio::post(
+                io_, [this, request, peer, name, password, done, delay = decision.delay] {
+                    auto timer = std::make_shared<boost::asio::steady_timer>(io_, delay);
+                    timer->async_wait([this, timer, request, peer, name, password,
+                                       done](const boost::system::error_code&) {
+                        on_database(
+                            request, done,
+                            [this, request, peer, name, password, done](const Responder& later) {
+                                verify_sign_in(request, peer, name, password, done, later);
+                            });
+                    });
+                });
         });
 }
 
 void App::verify_sign_in(const Request& request, const Peer& peer, const std::string& name,
-                         const std::string& password, const Responder& done) {
+                         const std::string& password, const Responder& done,
+                         const Responder& answer) {
     auto slot = take_hash_slot();
     if (!slot) {
         guard_.withdraw(name, peer.address);
-        return done(signin_page(request, http::status::service_unavailable, name,
-                                "Many are signing in at once: try again in a moment."));
+        return answer(signin_page(request, http::status::service_unavailable, name,
+                                  "Many are signing in at once: try again in a moment."));
     }
-    on_database(
-        request, done, [this, request, peer, name, password, done, slot](const Responder& answer) {
-            const auto account = name.size() <= max_sign_in_name ? store_.find_account(name)
-                                                                 : std::optional<Account>();
-            const std::string hash = account ? account->password_hash : unknown_name_hash_;
-            // Argon2id takes tens of milliseconds: off the event loop, so no student waits for it.
-            boost::asio::post(
-                hashing_, [this, request, peer, name, password, done, answer, slot, account, hash] {
-                    const bool right = verify_password(hash, password) && account.has_value();
-                    boost::asio::post(io_, [this, request, peer, name, account, right, done] {
-                        guarded(request, done,
-                                [&] { signed_in_now(request, peer, name, account, right, done); });
-                    });
-                });
+    const auto account =
+        name.size() <= max_sign_in_name ? store_.find_account(name) : std::optional<Account>();
+    const std::string hash = account ? account->password_hash : unknown_name_hash_;
+    // Argon2id takes tens of milliseconds: off the event loop, so no student waits for it.
+    boost::asio::post(hashing_, [this, request, peer, name, password, done, slot, account, hash] {
+        const bool right = verify_password(hash, password) && account.has_value();
+        boost::asio::post(io_, [this, request, peer, name, account, right, done] {
+            guarded(request, done,
+                    [&] { signed_in_now(request, peer, name, account, right, done); });
         });
+    });
 }
 
 void App::signed_in_now(const Request& request, const Peer& peer, const std::string& name,
@@ -341,18 +351,19 @@ void App::signed_in_now(const Request& request, const Peer& peer, const std::str
         return done(
             signin_page(request, http::status::unauthorized, name, "Wrong name or password."));
     }
-    guard_.succeeded(name, peer.address);
     // The suite the student's page starts next begins with the test chosen, after a one-time
     // password's change too.
     if (const auto test = chosen_test(parse_form(request.body())); test && *test)
         sessions_.choose_test(account->id, **test);
-    on_database(request, done, [this, request, peer, account = *account](const Responder& answer) {
-        if (account.must_change)
-            return answer(
-                ask_new_password(request, account, now_seconds() + change_token_lifetime_seconds,
-                                 "This was a one-time password: choose your own password now."));
-        answer(open_session(account, request, peer));
-    });
+    on_database(request, done,
+                [this, request, peer, name, account = *account](const Responder& answer) {
+                    guard_.succeeded(name, peer.address);
+                    if (account.must_change)
+                        return answer(ask_new_password(
+                            request, account, now_seconds() + change_token_lifetime_seconds,
+                            "This was a one-time password: choose your own password now."));
+                    answer(open_session(account, request, peer));
+                });
 }
 
 Response App::open_session(const Account& account, const Request& request, const Peer& peer) {

@@ -94,8 +94,11 @@ class App {
     // that names no host or more than one.
     std::optional<Response> misdirected(const Request& request, const Peer& peer);
     void login(const Request& request, const Peer& peer, const Responder& done);
+    // On the database worker: looks the account up and hashes the password on the hashing
+    // threads; `done` answers on the event loop, `answer` from the database worker.
     void verify_sign_in(const Request& request, const Peer& peer, const std::string& name,
-                        const std::string& password, const Responder& done);
+                        const std::string& password, const Responder& done,
+                        const Responder& answer);
     void signed_in_now(const Request& request, const Peer& peer, const std::string& name,
                        const std::optional<Account>& account, bool right, const Responder& done);
     // On the database worker: the new sign-in's token and cookie.
@@ -127,6 +130,9 @@ class App {
     // The database worker first: the teacher's history posts its work there.
     boost::asio::thread_pool database_;
     TeacherView teacher_;
+    // On the database worker only, as its counts are in the store. The hashing places and the
+    // connections' shares per address (the listener's) are this machine's own, since they
+    // guard its processors, memory and sockets, and stay apart on each server.
     SignInGuard guard_;
     boost::asio::thread_pool hashing_;
     std::shared_ptr<std::atomic<int>> pending_hashes_ = std::make_shared<std::atomic<int>>(0);

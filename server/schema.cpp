@@ -74,8 +74,23 @@ DROP TABLE finished_runs;
 ALTER TABLE attempts ADD COLUMN test {int} NOT NULL DEFAULT 1;
 )sql";
 
+// Version 3: the sign-in throttle's counts, so that every server sharing the store counts the
+// same failures. A subject is the SHA-256 of what is counted (a name, an address or both), so
+// no text typed at sign-in is kept; a window starts in milliseconds since the epoch.
+constexpr const char* sign_in_failures = R"sql(
+CREATE TABLE sign_in_failures (
+    kind TEXT NOT NULL,
+    subject TEXT NOT NULL,
+    window_start {int} NOT NULL,
+    failures {int} NOT NULL,
+    PRIMARY KEY (kind, subject)
+);
+CREATE INDEX sign_in_failures_by_age ON sign_in_failures (kind, window_start);
+)sql";
+
 // The steps in order: step i brings version i to version i + 1.
-constexpr std::array<const char*, schema_version> migrations = {roles_and_classes, runs_per_test};
+constexpr std::array<const char*, schema_version> migrations = {roles_and_classes, runs_per_test,
+                                                                sign_in_failures};
 
 struct Word {
     std::string_view token;

@@ -28,36 +28,40 @@ std::chrono::milliseconds guess_delay(int failures, int free) {
     return std::min(longest_delay, first_delay * (1L << doublings));
 }
 
-SignInGuard::SignInGuard()
-    : pairs_(failures_per_pair, guess_window, guess_capacity),
-      accounts_(free_failures_per_account, guess_window, guess_capacity),
-      addresses_(free_failures_per_address, guess_window, guess_capacity) {}
+SignInGuard::SignInGuard(Database& db)
+    : db_(db),
+      pairs_(db, "pair", failures_per_pair, guess_window, guess_capacity),
+      accounts_(db, "name", free_failures_per_account, guess_window, guess_capacity),
+      addresses_(db, "address", free_failures_per_address, guess_window, guess_capacity) {}
 
 SignInGuard::Decision SignInGuard::begin(const std::string& name, const std::string& address,
                                          Clock::time_point now) {
-    const std::string pair = pair_key(name, address);
-    if (const long wait = pairs_.wait_seconds(pair, now); wait > 0)
-        return {wait, std::chrono::milliseconds(0)};
-    const std::string account = account_key(name);
-    pairs_.failed(pair, now);
-    accounts_.failed(account, now);
-    addresses_.failed(address, now);
-    // This attempt is among the failures counted: the ones before it decide its delay.
-    return {
-        0, std::max(guess_delay(accounts_.failures(account, now) - 1, free_failures_per_account),
-                    guess_delay(addresses_.failures(address, now) - 1, free_failures_per_address))};
+    return in_transaction(db_, [&]() -> Decision {
+        const std::string pair = pair_key(name, address);
+        if (!pairs_.failed_unless_refused(pair, now))
+            return {std::max(pairs_.wait_seconds(pair, now), 1L), std::chrono::milliseconds(0)};
+        // This attempt is among the failures counted: the ones before it decide its delay.
+        const int account = accounts_.failed(account_key(name), now);
+        const int from_address = addresses_.failed(address, now);
+        return {0, std::max(guess_delay(account - 1, free_failures_per_account),
+                            guess_delay(from_address - 1, free_failures_per_address))};
+    });
 }
 
 void SignInGuard::succeeded(const std::string& name, const std::string& address) {
-    pairs_.succeeded(pair_key(name, address));
-    accounts_.forgive(account_key(name));
-    addresses_.forgive(address);
+    in_transaction(db_, [&] {
+        pairs_.succeeded(pair_key(name, address));
+        accounts_.forgive(account_key(name));
+        addresses_.forgive(address);
+    });
 }
 
 void SignInGuard::withdraw(const std::string& name, const std::string& address) {
-    pairs_.forgive(pair_key(name, address));
-    accounts_.forgive(account_key(name));
-    addresses_.forgive(address);
+    in_transaction(db_, [&] {
+        pairs_.forgive(pair_key(name, address));
+        accounts_.forgive(account_key(name));
+        addresses_.forgive(address);
+    });
 }
 
 }  // namespace zol::server

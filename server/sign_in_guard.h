@@ -3,6 +3,8 @@
 // from everywhere, and from an address for every name, only delay the answer (they never
 // refuse), so no one elsewhere can keep a student or the teacher out. Each attempt is counted
 // before its password is hashed, so attempts sent at once are held back like attempts in turn.
+// The counts live in the store, read and bumped in one transaction on the database's thread,
+// so servers sharing it count every attempt once, whichever of them it reaches.
 #pragma once
 
 #include <chrono>
@@ -33,7 +35,8 @@ class SignInGuard {
         std::chrono::milliseconds delay{0};  // else the attempt goes on after this delay
     };
 
-    SignInGuard();
+    // Counts in `db`, which only the database's own thread uses.
+    explicit SignInGuard(Database& db);
 
     // Decides on one attempt and, unless it is refused, counts it as a failure already.
     Decision begin(const std::string& name, const std::string& address, Clock::time_point now);
@@ -43,6 +46,7 @@ class SignInGuard {
     void withdraw(const std::string& name, const std::string& address);
 
   private:
+    Database& db_;
     Throttle pairs_;
     Throttle accounts_;
     Throttle addresses_;

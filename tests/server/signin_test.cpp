@@ -5,8 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <regex>
+
 #include "server/secrets.h"
+#include "server/sign_in_guard.h"
+#include "server/store.h"
 #include "tests/server/server_fixture.h"
+
+using namespace std::chrono_literals;
 
 TEST_F(ServerTest, AOneTimePasswordMustBeReplacedBeforeASessionOpens) {
     start();
@@ -227,4 +236,140 @@ TEST(ServerCommand, RefusesWhatWouldFailLaterAndSaysWhy) {
     }
     // Nothing was made where a class command looked.
     EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+namespace {
+
+// One zolmath-server process, as a district's node is: its own port, the store shared. No
+// student's suite starts here, so the launcher is a stand-in.
+class Node {
+  public:
+    Node(const std::filesystem::path& data, const std::string& launcher, const std::string& name)
+        : out_(data.parent_path() / (name + ".out")) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int fd = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            execl(ZOL_SERVER, ZOL_SERVER, "--data", data.c_str(), "--listen", "127.0.0.1:0",
+                  "--web", ZOL_WEB_DIR, "--launcher", launcher.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::regex announced("classroom server at http://127\\.0\\.0\\.1:([0-9]+)/");
+        for (int i = 0; i < 200 && port_ == 0; ++i) {
+            std::smatch found;
+            const std::string said = log();
+            if (std::regex_search(said, found, announced))
+                port_ = static_cast<unsigned short>(std::stoi(found[1]));
+            else
+                std::this_thread::sleep_for(50ms);
+        }
+    }
+    ~Node() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    unsigned short port() const { return port_; }
+    std::string log() const { return read_whole_file(out_.string()); }
+    // A sign-in from `source` and how long its answer took.
+    std::pair<Reply, std::chrono::milliseconds> sign_in(const std::string& name,
+                                                        const std::string& password,
+                                                        const std::string& source) const {
+        const auto sent = std::chrono::steady_clock::now();
+        Reply reply =
+            http_request(port_, "POST", "/login", "name=" + name + "&password=" + password, "",
+                         "http://127.0.0.1:" + std::to_string(port_), "", source);
+        return {std::move(reply), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - sent)};
+    }
+
+  private:
+    std::filesystem::path out_;
+    pid_t pid_ = -1;
+    unsigned short port_ = 0;
+};
+
+}  // namespace
+
+// Two servers sharing one store count the same failures: a guesser gains nothing by trying
+// each in turn, and a student's right password from elsewhere still opens on either.
+TEST(ServerNodes, FailuresOnOneServerHoldBackTheNextTryOnAnother) {
+    ASSERT_TRUE(zol::server::secrets_ready());
+    ScratchFolder folder;
+    const std::filesystem::path data = folder.path() / "data";
+    std::filesystem::create_directories(data);
+    const std::string launcher = (folder.path() / "zolmath").string();
+    write_file(launcher, "#!/bin/sh\n");
+    chmod(launcher.c_str(), 0755);
+    const std::string database = (data / zol::server::database_file).string();
+    {
+        zol::server::Store store(database);
+        for (const char* name : {"Pat", "Kim"})
+            ASSERT_TRUE(store.add_account(
+                name, zol::server::hash_password(std::string(name) + "s own password"), false));
+    }
+    const Node a(data, launcher, "a");
+    ASSERT_NE(a.port(), 0) << a.log();
+    const Node b(data, launcher, "b");
+    ASSERT_NE(b.port(), 0) << b.log();
+
+    // What one server would answer, whichever of the two each attempt reaches.
+    const auto delay = [](int failures) {
+        return zol::server::guess_delay(failures, zol::server::free_failures_per_account);
+    };
+    struct Step {
+        const Node* node;
+        const char* source;
+        const char* password;
+        int status;
+        std::chrono::milliseconds delay;
+    };
+    std::vector<Step> steps;
+    for (int i = 0; i < zol::server::failures_per_pair; ++i)
+        steps.push_back({i % 2 == 0 ? &a : &b, "127.0.0.3", "a+guess", 401, 0ms});
+    const int guesses = zol::server::failures_per_pair;
+    steps.insert(steps.end(), {{&b, "127.0.0.3", "Pats+own+password", 429, 0ms},
+                               {&a, "127.0.0.3", "Pats+own+password", 429, 0ms},
+                               {&b, "127.0.0.4", "a+guess", 401, delay(guesses)},
+                               {&a, "127.0.0.5", "a+guess", 401, delay(guesses + 1)},
+                               {&b, "127.0.0.6", "a+guess", 401, delay(guesses + 2)},
+                               {&a, "127.0.0.7", "Pats+own+password", 303, delay(guesses + 3)}});
+    ASSERT_GT(steps.back().delay, 0ms);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const auto [reply, took] = step.node->sign_in("Pat", step.password, step.source);
+        EXPECT_EQ(reply.status, step.status) << "step " << i;
+        EXPECT_GE(took, step.delay) << "step " << i;
+    }
+    EXPECT_NE(b.log().find("throttled a sign-in as \"Pat\" from 127.0.0.3"), std::string::npos)
+        << b.log();
+
+    // Guesses sent to both at once: no more between them than one server lets through.
+    std::vector<std::future<int>> at_once;
+    for (int i = 0; i < 16; ++i)
+        at_once.push_back(std::async(std::launch::async, [&, i] {
+            return (i % 2 == 0 ? a : b).sign_in("Kim", "a+guess", "127.0.0.8").first.status;
+        }));
+    std::map<int, int> statuses;
+    for (auto& status : at_once)
+        ++statuses[status.get()];
+    EXPECT_EQ(statuses[401], zol::server::failures_per_pair);
+    EXPECT_EQ(statuses[429], 16 - zol::server::failures_per_pair);
+
+    // Once the window has passed (the counts made that much older), the pairs held back sign in
+    // on either server.
+    zol::server::Store store(database);
+    auto older =
+        store.database().prepare("UPDATE sign_in_failures SET window_start = window_start - ?1");
+    older->bind(
+        1, static_cast<std::int64_t>(std::chrono::milliseconds(zol::server::guess_window).count()));
+    older->step();
+    EXPECT_EQ(b.sign_in("Pat", "Pats+own+password", "127.0.0.3").first.status, 303);
+    EXPECT_EQ(a.sign_in("Kim", "Kims+own+password", "127.0.0.8").first.status, 303);
 }

@@ -1,15 +1,41 @@
-// Failed sign-ins slow down guessing without holding up a student who mistypes once.
+// Failed sign-ins slow down guessing without holding up a student who mistypes once. The counts
+// are in the store, so these run on a database of their own.
 #include "server/throttle.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
+#include "server/schema.h"
+#include "server/secrets.h"
 #include "server/sign_in_guard.h"
+#include "tests/common/scratch_folder.h"
 
 using namespace zol::server;
 using namespace std::chrono_literals;
 
+namespace {
+
+// A store of the current layout in a scratch folder; more connections to it act as other
+// servers sharing it.
+class Counts {
+  public:
+    Counts() { bring_up_to_date(db()); }
+    Database& db() { return *db_; }
+    std::unique_ptr<Database> another_server() { return open_sqlite(path()); }
+
+  private:
+    std::string path() const { return (folder_.path() / "counts.sqlite").string(); }
+    ScratchFolder folder_;
+    std::unique_ptr<Database> db_ = open_sqlite(path());
+};
+
+}  // namespace
+
 TEST(Throttle, RefusesAfterTheFailuresAllowedUntilTheWindowHasPassed) {
-    Throttle throttle(3, 60s, 100);
+    Counts counts;
+    Throttle throttle(counts.db(), "test", 3, 60s, 100);
     const auto t0 = Throttle::Clock::now();
     throttle.failed("pat", t0);
     throttle.failed("pat", t0 + 1s);
@@ -26,7 +52,8 @@ TEST(Throttle, RefusesAfterTheFailuresAllowedUntilTheWindowHasPassed) {
 }
 
 TEST(Throttle, ASuccessForgetsTheFailures) {
-    Throttle throttle(2, 60s, 100);
+    Counts counts;
+    Throttle throttle(counts.db(), "test", 2, 60s, 100);
     const auto t0 = Throttle::Clock::now();
     throttle.failed("pat", t0);
     throttle.succeeded("pat");
@@ -35,7 +62,8 @@ TEST(Throttle, ASuccessForgetsTheFailures) {
 }
 
 TEST(Throttle, TracksNoMoreKeysThanItsCapacity) {
-    Throttle throttle(1, 60s, 3);
+    Counts counts;
+    Throttle throttle(counts.db(), "test", 1, 60s, 3);
     const auto t0 = Throttle::Clock::now();
     for (int i = 0; i < 10; ++i)
         throttle.failed("address-" + std::to_string(i), t0 + std::chrono::seconds(i));
@@ -46,7 +74,8 @@ TEST(Throttle, TracksNoMoreKeysThanItsCapacity) {
 }
 
 TEST(SignInGuard, HoldsBackOnlyTheGuessingPairAndDelaysTheRest) {
-    SignInGuard guard;
+    Counts counts;
+    SignInGuard guard(counts.db());
     const auto t0 = SignInGuard::Clock::now();
     for (int i = 0; i < failures_per_pair; ++i)
         EXPECT_EQ(guard.begin("Pat", "10.0.0.3", t0).wait_seconds, 0) << i;
@@ -74,4 +103,71 @@ TEST(SignInGuard, TheDelayDoublesFromItsFirstStepToItsLongest) {
                  {9, 2000ms}, {10, 4000ms}, {11, 4000ms}, {1000, 4000ms}};
     for (const Case& c : cases)
         EXPECT_EQ(guess_delay(c.failures, 5), c.delay) << c.failures;
+}
+
+TEST(Throttle, ForgetsRunOutWindowsAndKeepsNoTypedText) {
+    Counts counts;
+    Throttle throttle(counts.db(), "test", 3, 60s, 100);
+    const auto t0 = Throttle::Clock::now();
+    for (const char* key : {"Pat", "Kim", "10.0.0.3"})
+        throttle.failed(key, t0);
+    auto typed = counts.db().prepare(
+        "SELECT count(*) FROM sign_in_failures WHERE subject IN ('Pat', 'Kim', '10.0.0.3')");
+    ASSERT_TRUE(typed->step());
+    EXPECT_EQ(typed->integer(0), 0);
+    EXPECT_EQ(throttle.tracked(), 3u);
+    // A new key's first failure clears the windows that have run out.
+    throttle.failed("Lee", t0 + 60s);
+    EXPECT_EQ(throttle.tracked(), 1u);
+    EXPECT_EQ(throttle.failures("Lee", t0 + 60s), 1);
+}
+
+TEST(Throttle, AClockSetBackHoldsNoKeyBackLongerThanAWindow) {
+    Counts counts;
+    Throttle throttle(counts.db(), "test", 3, 60s, 100);
+    const auto t0 = Throttle::Clock::now();
+    // Counted by a server whose clock is a few seconds ahead: still counted here...
+    for (int i = 0; i < 3; ++i)
+        throttle.failed("pat", t0 + 5s);
+    EXPECT_EQ(throttle.failures("pat", t0), 3);
+    EXPECT_EQ(throttle.wait_seconds("pat", t0), 60);
+    // ...but counted before the clock went back an hour, it has run out.
+    for (int i = 0; i < 3; ++i)
+        throttle.failed("kim", t0 + 1h);
+    EXPECT_TRUE(throttle.allowed("kim", t0));
+    EXPECT_EQ(throttle.failed("kim", t0), 1);
+}
+
+// Servers sharing the store count at once: no count is lost, and no more attempts than a
+// name and address may make get through between them.
+TEST(SignInGuard, ServersCountingAtOnceLoseNoCount) {
+    Counts counts;
+    ASSERT_TRUE(secrets_ready());
+    constexpr int servers = 4;
+    constexpr int attempts_each = 10;
+    std::vector<std::unique_ptr<Database>> stores;
+    for (int i = 0; i < servers; ++i)
+        stores.push_back(counts.another_server());
+    std::vector<int> tried(servers, 0);
+    std::vector<std::thread> threads;
+    const auto t0 = SignInGuard::Clock::now();
+    for (int i = 0; i < servers; ++i)
+        threads.emplace_back([&, i] {
+            SignInGuard guard(*stores[static_cast<std::size_t>(i)]);
+            for (int n = 0; n < attempts_each; ++n) {
+                tried[static_cast<std::size_t>(i)] +=
+                    guard.begin("Pat", "10.0.0.3", t0).wait_seconds == 0 ? 1 : 0;
+                // Guesses at many names from one address, never refused there.
+                guard.begin("name " + std::to_string(i * attempts_each + n), "10.0.0.4", t0);
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    int passed = 0;
+    for (const int n : tried)
+        passed += n;
+    EXPECT_EQ(passed, failures_per_pair);
+    Throttle addresses(counts.db(), "address", free_failures_per_address, guess_window,
+                       guess_capacity);
+    EXPECT_EQ(addresses.failures("10.0.0.4", t0), servers * attempts_each);
 }
