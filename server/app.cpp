@@ -7,6 +7,7 @@
 
 #include "server/control_message.h"
 #include "server/event_log.h"
+#include "server/forwarded.h"
 #include "server/http_text.h"
 #include "server/origin.h"
 #include "server/page_text.h"
@@ -180,8 +181,20 @@ Response App::refused_origin(const Request& request, const Peer& peer, std::stri
                         "This request did not come from this server's page.");
 }
 
-void App::handle(const Request& request, const Peer& peer, Responder done) {
+Peer App::client_of(const Request& request, const Peer& connection) const {
+    if (settings_.trusted_proxies.empty())
+        return connection;
+    std::vector<std::string_view> forwarded;
+    // Beast has no field code for it: the header is found by its name.
+    for (auto [field, end] = request.equal_range("X-Forwarded-For"); field != end; ++field)
+        forwarded.push_back(field->value());
+    return {forwarded_client(connection.address, forwarded, settings_.trusted_proxies),
+            connection.tls};
+}
+
+void App::handle(const Request& request, const Peer& connection, Responder done) {
     done = once(std::move(done), request.method() == http::verb::head);
+    const Peer peer = client_of(request, connection);
     guarded(request, done, [&] { route(request, peer, done); });
 }
 
@@ -399,8 +412,9 @@ void App::logout(const Request& request, const Peer& peer, const Responder& done
     });
 }
 
-void App::check_upgrade(const Request& request, const Peer& peer,
+void App::check_upgrade(const Request& request, const Peer& connection,
                         std::function<void(std::variant<PageGrant, Response>)> then) {
+    const Peer peer = client_of(request, connection);
     if (auto refused = misdirected(request, peer))
         return then(std::move(*refused));
     if (request.target() != "/ws")

@@ -55,10 +55,11 @@ class App {
     ~App();
 
     // Answers one request (not an upgrade); `done` is called on the event loop, perhaps later.
-    void handle(const Request& request, const Peer& peer, Responder done);
+    // `connection` is the socket's peer; behind a trusted proxy the request names the client.
+    void handle(const Request& request, const Peer& connection, Responder done);
     // Whether this upgrade request's page may open the WebSocket, or the refusal; `then` is
     // called on the event loop.
-    void check_upgrade(const Request& request, const Peer& peer,
+    void check_upgrade(const Request& request, const Peer& connection,
                        std::function<void(std::variant<PageGrant, Response>)> then);
     // Compares the live sessions with the sign-ins the database still holds, and ends or
     // closes what was revoked there (by a class command, say). Also notices a database file
@@ -82,6 +83,8 @@ class App {
     // to the event loop.
     void on_database(const Request& request, const Responder& done,
                      std::function<void(const Responder&)> work);
+    // The browser's address: the connection's, or the one a trusted proxy forwarded.
+    Peer client_of(const Request& request, const Peer& connection) const;
     void route(const Request& request, const Peer& peer, const Responder& done);
     void teacher(const Request& request, const Peer& peer, const Responder& done);
     // On the database worker only.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/event_log.h"
+#include "server/forwarded.h"
 
 namespace zol::server {
 namespace {
@@ -71,6 +72,10 @@ void Listener::stop() {
 bool Listener::admits(const std::string& address) const {
     if (connections_->pages >= max_pages_)
         return false;
+    // A trusted proxy carries every student's pages: only the whole limit holds it back.
+    if (std::find(settings_.trusted_proxies.begin(), settings_.trusted_proxies.end(), address) !=
+        settings_.trusted_proxies.end())
+        return true;
     const auto found = connections_->pages_from.find(address);
     return found == connections_->pages_from.end() || found->second < max_pages_per_address_;
 }
@@ -80,8 +85,11 @@ void Listener::accept() {
         if (stopping_)
             return;
         boost::system::error_code ignored;
-        const std::string address =
+        const std::string raw =
             error ? std::string() : socket.remote_endpoint(ignored).address().to_string();
+        // On an IPv6 socket an IPv4 peer reads as ::ffff:a.b.c.d; one form keeps the counts
+        // and the trusted proxies comparable.
+        const std::string address = canonical_address(raw).value_or(raw);
         if (!error && admits(address)) {
             Peer peer{address, settings_.tls()};
             auto count = std::make_shared<ConnectionCount>(connections_, address);

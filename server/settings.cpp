@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "server/forwarded.h"
 #include "server/origin.h"
 
 namespace zol::server {
@@ -74,6 +75,13 @@ const std::map<std::string, Setter>& setters() {
              if (!host_name_well_formed(v))
                  throw std::invalid_argument("host takes NAME or NAME:PORT, not '" + v + "'");
              s.host_names.push_back(v);
+         }},
+        {"trusted-proxy",
+         [](Settings& s, const std::string& v) {
+             const auto address = canonical_address(v);
+             if (!address)
+                 throw std::invalid_argument("trusted-proxy takes an IP address, not '" + v + "'");
+             s.trusted_proxies.push_back(*address);
          }},
     };
     return table;
@@ -208,6 +216,8 @@ Options (each also a "setting = value" line of the config file, without the dash
   --host NAME[:PORT]     a name students' browsers reach the server by, besides the listen
                          address and localhost (without a port: the listen port); repeatable
   --allow-origin ORIGIN  also accept pages served as ORIGIN (a proxy in front); repeatable
+  --trusted-proxy ADDR   a proxy in front whose X-Forwarded-For names the student's address
+                         (the sign-in throttle counts that address); repeatable
   --launcher PATH        the zolmath launcher to run (default: beside this program)
   --web DIR              the web files (default: share/zolmath/web of this installation)
   --help, --version

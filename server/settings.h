@@ -28,6 +28,8 @@ struct Settings {
     std::vector<std::string> extra_origins;
     // Names (host or host:port) the server answers to besides its address and loopback.
     std::vector<std::string> host_names;
+    // Proxies in front (HAProxy) whose X-Forwarded-For names the browser's address; canonical.
+    std::vector<std::string> trusted_proxies;
 
     bool tls() const { return !tls_certificate.empty(); }
 };

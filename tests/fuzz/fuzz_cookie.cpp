@@ -1,10 +1,11 @@
-// A Cookie header, as any client may send it.
+// A Cookie header, as any client may send it, and the same bytes as its other headers.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "server/forwarded.h"
 #include "server/http_text.h"
 #include "server/origin.h"
 
@@ -21,5 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    {std::string(header.substr(half))}, extra, tls);
     zol::server::origin_allowed(header.substr(0, half), names, tls, extra);
     zol::server::host_allowed(header.substr(half), names, tls);
+    // As X-Forwarded-For lines from a trusted proxy: the answer is the peer or an address.
+    const std::string peer = "10.0.0.5";
+    const std::string client = zol::server::forwarded_client(
+        peer, {header.substr(0, half), header.substr(half)}, {peer, "10.0.0.6"});
+    if (client != peer && zol::server::canonical_address(client) != client)
+        std::abort();
     return 0;
 }

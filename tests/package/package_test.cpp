@@ -103,6 +103,7 @@ Layout server_layout() {
              "usr/share/man/man8/zolmath-server.8.gz", "usr/share/doc/zolmath-server/copyright",
              "usr/share/doc/zolmath-server/changelog.gz",
              "usr/share/doc/zolmath-server/zolmath-server.conf.example",
+             "usr/share/doc/zolmath-server/examples/haproxy.cfg",
              "usr/share/doc/zolmath-server/server.md"},
             {"usr/share/zolmath/web/"}};
 }

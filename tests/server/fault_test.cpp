@@ -220,6 +220,31 @@ TEST_F(ServerTest, AFloodOfHalfSentRequestsFromOneAddressLeavesRoomForAStudent) 
     EXPECT_EQ(still_open, 0);
 }
 
+// A proxy in front carries a whole class's pages from one address: trusted, it is held only by
+// the server's whole limit, while any other address keeps its share.
+TEST_F(ServerTest, ATrustedProxyIsNotHeldToOneAddresssShareOfThePages) {
+    settings_.max_sessions = 10;  // 84 pages at once, 21 from one address
+    settings_.trusted_proxies = {"127.0.0.2"};
+    start();
+    boost::asio::io_context io;
+    std::vector<tcp::socket> held;
+    const std::string half = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port()) + "\r\n";
+    for (const char* source : {"127.0.0.2", "127.0.0.3"}) {
+        for (int i = 0; i < 30; ++i) {
+            tcp::socket& socket = held.emplace_back(io);
+            boost::system::error_code error;
+            socket.open(tcp::v4(), error);
+            socket.bind({boost::asio::ip::make_address(source), 0}, error);
+            socket.connect({boost::asio::ip::make_address("127.0.0.1"), port()}, error);
+            if (!error)
+                boost::asio::write(socket, boost::asio::buffer(half), error);
+        }
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(http_request(port(), "GET", "/", "", "", "", "", "127.0.0.2").status, 200);
+    EXPECT_EQ(http_request(port(), "GET", "/", "", "", "", "", "127.0.0.3").status, 0);
+}
+
 TEST_F(ServerTest, GuessingFromAnotherAddressNeverLocksTheRightPasswordOut) {
     start();
     first_sign_in("Pat", "pats own password");

@@ -28,6 +28,13 @@ std::string last_line(const std::string& text) {
     return trimmed.substr(trimmed.rfind('\n') + 1);
 }
 
+std::string cookie_header(const std::string& token, const std::string& more_cookies) {
+    std::string header = token.empty() ? std::string() : "zol_session=" + token;
+    if (!more_cookies.empty())
+        header += (header.empty() ? "" : "; ") + more_cookies;
+    return header;
+}
+
 std::string form_value(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
@@ -42,7 +49,8 @@ std::string form_value(const std::string& text) {
 
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
                    const std::string& body, const std::string& cookie, const std::string& origin,
-                   const std::string& host, const std::string& source) {
+                   const std::string& host, const std::string& source,
+                   const std::string& more_cookies, const std::string& forwarded_for) {
     boost::asio::io_context io;
     tcp::socket socket(io);
     if (!source.empty()) {
@@ -55,10 +63,12 @@ Reply http_request(unsigned short port, const std::string& method, const std::st
         return {};
     http::request<http::string_body> request{http::string_to_verb(method), target, 11};
     request.set(http::field::host, host.empty() ? "127.0.0.1:" + std::to_string(port) : host);
-    if (!cookie.empty())
-        request.set(http::field::cookie, "zol_session=" + cookie);
+    if (const std::string cookies = cookie_header(cookie, more_cookies); !cookies.empty())
+        request.set(http::field::cookie, cookies);
     if (!origin.empty())
         request.set(http::field::origin, origin);
+    if (!forwarded_for.empty())
+        request.set("X-Forwarded-For", forwarded_for);
     if (!body.empty() || method == "POST") {
         request.set(http::field::content_type, "application/x-www-form-urlencoded");
         request.body() = body;
@@ -82,10 +92,17 @@ Reply http_request(unsigned short port, const std::string& method, const std::st
     reply.status = response.result_int();
     reply.body = response.body();
     reply.location = std::string(response[http::field::location]);
-    reply.set_cookie = std::string(response[http::field::set_cookie]);
+    for (auto [field, end] = response.equal_range(http::field::set_cookie); field != end; ++field)
+        reply.set_cookies.emplace_back(field->value());
     reply.content_length = std::string(response[http::field::content_length]);
-    if (const auto token = zol::server::find_cookie(reply.set_cookie, "zol_session"))
-        reply.token = *token;
+    for (const std::string& set_cookie : reply.set_cookies) {
+        if (const auto token = zol::server::find_cookie(set_cookie, "zol_session")) {
+            reply.set_cookie = set_cookie;
+            reply.token = *token;
+        }
+    }
+    if (reply.set_cookie.empty() && !reply.set_cookies.empty())
+        reply.set_cookie = reply.set_cookies.front();
     return reply;
 }
 
@@ -119,14 +136,19 @@ int upgrade_status(unsigned short port, const std::string& token, const std::str
     return error ? 0 : parser.get().result_int();
 }
 
-PageSocket::PageSocket(unsigned short port, const std::string& token, const std::string& origin)
+PageSocket::PageSocket(unsigned short port, const std::string& token, const std::string& origin,
+                       const std::string& more_cookies)
     : ws_(io_) {
     auto& socket = ws_.next_layer();
-    socket.connect(loopback(port));
+    beast::error_code refused;
+    socket.connect(loopback(port), refused);
+    if (refused)
+        return;
     ws_.set_option(boost::beast::websocket::stream_base::decorator(
-        [token, origin](boost::beast::websocket::request_type& request) {
-            if (!token.empty())
-                request.set(http::field::cookie, "zol_session=" + token);
+        [cookies = cookie_header(token, more_cookies),
+         origin](boost::beast::websocket::request_type& request) {
+            if (!cookies.empty())
+                request.set(http::field::cookie, cookies);
             if (!origin.empty())
                 request.set(http::field::origin, origin);
         }));

@@ -26,18 +26,21 @@ struct Reply {
     int status = 0;
     std::string body;
     std::string location;
-    std::string set_cookie;  // the whole Set-Cookie header
-    std::string token;       // the session cookie's value in it
+    std::string set_cookie;                // the whole Set-Cookie header
+    std::vector<std::string> set_cookies;  // every Set-Cookie header (a proxy adds its own)
+    std::string token;                     // the session cookie's value in it
     std::string content_length;
 };
 
 // One HTTP request on a connection of its own; `cookie` is the session token, `host` the Host
 // header (empty: 127.0.0.1 and the port), `source` the loopback address it comes from (empty:
-// 127.0.0.1).
+// 127.0.0.1), `more_cookies` further "name=value" pairs (a proxy's cookie), `forwarded_for` an
+// X-Forwarded-For header as a proxy sends it.
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
                    const std::string& body = "", const std::string& cookie = "",
                    const std::string& origin = "", const std::string& host = "",
-                   const std::string& source = "");
+                   const std::string& source = "", const std::string& more_cookies = "",
+                   const std::string& forwarded_for = "");
 
 // The change token in the page that asks for a new password; empty when there is none.
 std::string change_token_in(const std::string& page);
@@ -49,8 +52,9 @@ int upgrade_status(unsigned short port, const std::string& token, const std::str
 // What a terminal page does: one WebSocket at /ws, keys out as binary messages, the screen in.
 class PageSocket {
   public:
-    // Opens /ws as the terminal page does.
-    PageSocket(unsigned short port, const std::string& token, const std::string& origin);
+    // Opens /ws as the terminal page does; `more_cookies` as for http_request.
+    PageSocket(unsigned short port, const std::string& token, const std::string& origin,
+               const std::string& more_cookies = "");
     ~PageSocket();
     bool open() const { return open_; }
 

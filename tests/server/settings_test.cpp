@@ -22,9 +22,10 @@ TEST(Settings, TheCommandLineWinsOverTheConfigFileWhereverItStands) {
     ScratchFolder folder;
     write_file("server.conf",
                "# a school's settings\n\nlisten = 0.0.0.0:9000\n grace = 30 \nmax-sessions=40\n"
-               "host = room12.school\n");
-    const Command command = parse_command_line({"--listen", "[::1]:8443", "--config", "server.conf",
-                                                "--data", "/srv/z", "--host", "zol.school:443"});
+               "host = room12.school\ntrusted-proxy = 10.0.0.5\n");
+    const Command command =
+        parse_command_line({"--listen", "[::1]:8443", "--config", "server.conf", "--data", "/srv/z",
+                            "--host", "zol.school:443", "--trusted-proxy", "::ffff:10.0.0.6"});
     EXPECT_EQ(command.settings.address, "::1");
     EXPECT_EQ(command.settings.port, 8443);
     EXPECT_EQ(command.settings.grace, std::chrono::seconds(30));
@@ -32,6 +33,8 @@ TEST(Settings, TheCommandLineWinsOverTheConfigFileWhereverItStands) {
     EXPECT_EQ(command.settings.data_folder, "/srv/z");
     EXPECT_EQ(command.settings.host_names,
               (std::vector<std::string>{"room12.school", "zol.school:443"}));
+    // Kept in the form the connections' addresses are compared in.
+    EXPECT_EQ(command.settings.trusted_proxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
 }
 
 TEST(Settings, ClassCommandsTakeTheRestOfTheLine) {
@@ -63,6 +66,8 @@ TEST(Settings, RefusesWhatCannotBeMeant) {
         {"--colour", "blue"},
         {"--host", "https://room12.school"},
         {"--host", "room12.school/"},
+        {"--trusted-proxy", "proxy.school"},
+        {"--trusted-proxy", "10.0.0.0/8"},
         {"stray"},
         {"--config", "missing.conf"},
     };

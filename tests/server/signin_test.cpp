@@ -143,6 +143,32 @@ TEST_F(ServerTest, WrongPasswordsAreRefusedAndThrottledPerAccount) {
               403);
 }
 
+// Behind a proxy every sign-in comes from the proxy's address: from a trusted one the throttle
+// counts the browser's address it forwards, so one browser's guesses hold back no other; from
+// anyone else the header is not believed.
+TEST_F(ServerTest, BehindATrustedProxyTheThrottleCountsTheForwardedAddress) {
+    settings_.trusted_proxies = {"127.0.0.1"};
+    start();
+    first_sign_in("Pat", "pats own password");
+    first_sign_in("Kim", "kims own password");
+    const auto login = [&](const std::string& form, const std::string& source,
+                           const std::string& browser) {
+        return http_request(port(), "POST", "/login", form, "", origin(), "", source, "", browser)
+            .status;
+    };
+    const std::string pat = "name=Pat&password=pats+own+password";
+    for (int i = 0; i < zol::server::failures_per_pair; ++i)
+        EXPECT_EQ(login("name=Pat&password=guess", "127.0.0.1", "198.51.100.1"), 401);
+    EXPECT_EQ(login(pat, "127.0.0.1", "198.51.100.1"), 429);
+    EXPECT_EQ(login(pat, "127.0.0.1", "203.0.113.9, 198.51.100.2"), 303);
+    // Not from the proxy: the header changes nothing.
+    const std::string kim = "name=Kim&password=kims+own+password";
+    for (int i = 0; i < zol::server::failures_per_pair; ++i)
+        EXPECT_EQ(login("name=Kim&password=guess", "127.0.0.2", "198.51.100.3"), 401);
+    EXPECT_EQ(login(kim, "127.0.0.2", "198.51.100.4"), 429);
+    EXPECT_EQ(login(kim, "127.0.0.1", "198.51.100.4"), 303);
+}
+
 TEST_F(ServerTest, NamesAndMessagesAreEscapedInThePages) {
     start();
     const Reply reply =

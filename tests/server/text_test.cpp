@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/control_message.h"
+#include "server/forwarded.h"
 #include "server/http_text.h"
 #include "server/origin.h"
 
@@ -163,4 +164,44 @@ TEST(Origin, ARefererGivesTheOriginOfItsPage) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(referer_origin(c.referer), c.origin) << c.referer;
+}
+
+TEST(Forwarded, TheClientIsBelievedOnlyFromATrustedProxyAndOnlyAsItAppendedIt) {
+    const std::vector<std::string> proxies = {"10.0.0.5", "10.0.0.6"};
+    struct Case {
+        std::string peer;
+        std::vector<std::string_view> values;
+        std::string client;
+    };
+    const std::vector<Case> cases = {
+        // Straight from a browser: its own header is nothing but words.
+        {"192.0.2.7", {"198.51.100.1"}, "192.0.2.7"},
+        {"10.0.0.5", {}, "10.0.0.5"},
+        {"10.0.0.5", {"198.51.100.1"}, "198.51.100.1"},
+        // A browser's own entry comes first; the proxy's is the last.
+        {"10.0.0.5", {"203.0.113.9, 198.51.100.1"}, "198.51.100.1"},
+        {"10.0.0.5", {"203.0.113.9", "198.51.100.1"}, "198.51.100.1"},
+        // Through both proxies: the walk passes the inner one.
+        {"10.0.0.5", {"198.51.100.1, 10.0.0.6"}, "198.51.100.1"},
+        {"10.0.0.5", {"198.51.100.1", "10.0.0.6"}, "198.51.100.1"},
+        // What no proxy of ours writes leaves the last trusted hop.
+        {"10.0.0.5", {"198.51.100.1, unknown"}, "10.0.0.5"},
+        {"10.0.0.5", {"198.51.100.1, 10.0.0.6, "}, "10.0.0.5"},
+        {"10.0.0.5", {"", ""}, "10.0.0.5"},
+        {"10.0.0.5", {"1.2.3.4.5"}, "10.0.0.5"},
+        // Ports and IPv6 as proxies write them, in one form.
+        {"10.0.0.5", {"198.51.100.1:51000"}, "198.51.100.1"},
+        {"10.0.0.5", {"[2001:DB8::1]:443"}, "2001:db8::1"},
+        {"10.0.0.5", {"2001:db8:0:0::1"}, "2001:db8::1"},
+        {"10.0.0.5", {"::ffff:198.51.100.1"}, "198.51.100.1"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (auto value : c.values)
+            shown += "[" + std::string(value) + "]";
+        EXPECT_EQ(forwarded_client(c.peer, c.values, proxies), c.client) << c.peer << shown;
+    }
+    EXPECT_EQ(canonical_address("::ffff:10.0.0.5"), "10.0.0.5");
+    EXPECT_EQ(canonical_address("10.0.0.5 "), std::nullopt);
+    EXPECT_EQ(canonical_address(std::string(100, '1')), std::nullopt);
 }
