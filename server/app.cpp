@@ -9,6 +9,7 @@
 #include "server/event_log.h"
 #include "server/forwarded.h"
 #include "server/http_text.h"
+#include "server/node_registry.h"
 #include "server/origin.h"
 #include "server/page_text.h"
 #include "server/secrets.h"
@@ -81,6 +82,10 @@ App::App(boost::asio::io_context& io, const Settings& settings, Store& store, co
 App::~App() {
     hashing_.join();
     database_.join();
+}
+
+void App::on_database_worker(std::function<void()> work) {
+    boost::asio::post(database_, std::move(work));
 }
 
 std::shared_ptr<App::HashSlot> App::take_hash_slot() {
@@ -199,11 +204,14 @@ void App::handle(const Request& request, const Peer& connection, Responder done)
 }
 
 void App::route(const Request& request, const Peer& peer, const Responder& done) {
-    if (auto refused = misdirected(request, peer))
-        return done(std::move(*refused));
     const std::string target(request.target());
     const auto method = request.method();
     const bool get = method == http::verb::get || method == http::verb::head;
+    // A proxy's health check names no host of ours, and the answer tells nothing of anyone.
+    if (get && target == health_path)
+        return health(request, done);
+    if (auto refused = misdirected(request, peer))
+        return done(std::move(*refused));
     if (method == http::verb::post && target == "/login")
         return login(request, peer, done);
     if (method == http::verb::post && target == "/password")
@@ -244,6 +252,22 @@ void App::route(const Request& request, const Peer& peer, const Responder& done)
     });
 }
 
+void App::health(const Request& request, const Responder& done) {
+    boost::asio::post(database_, [this, request, done] {
+        Response response = make_response(request, http::status::ok, plain_type, "ok\n");
+        try {
+            store_.check_file();
+            store_.database().prepare("SELECT 1")->step();
+        } catch (const std::exception&) {
+            response = make_response(request, http::status::service_unavailable, plain_type,
+                                     "the store cannot be reached\n");
+        }
+        response.set(http::field::cache_control, "no-store");
+        boost::asio::post(
+            io_, [done, response = std::move(response)]() mutable { done(std::move(response)); });
+    });
+}
+
 void App::teacher(const Request& request, const Peer& peer, const Responder& done) {
     // The sessions live on the event loop: what the page shows of them is taken here.
     std::vector<SessionSnapshot> live;
@@ -267,6 +291,9 @@ void App::teacher(const Request& request, const Peer& peer, const Responder& don
             (peer.tls ? "https://" : "http://") + std::string(request[http::field::host]) + "/"};
         const TeacherReply reply = teacher_.post(account->account, form);
         if (reply.end_session) {
+            // Another node that runs the suite hangs it up at its next look at the registry.
+            ask_to_leave(store_.database(), *reply.end_session, settings_.node,
+                         std::string(ended_message));
             // The programs get the hang-up and save the run, as on a closed terminal.
             boost::asio::post(io_, [this, id = *reply.end_session] {
                 sessions_.end(id, ended_message, "the teacher ended it");
@@ -387,6 +414,11 @@ Response App::open_session(const Account& account, const Request& request, const
     const std::string token = new_token();
     store_.add_token(token_hash(token), account.id, now_seconds() + token_lifetime_seconds);
     log_event("signed in: " + account_words(account) + " from " + peer.address);
+    // A suite of the student's on another node is hung up now, so it has saved by the time
+    // this page asks for it.
+    if (account.is_student())
+        ask_to_leave(store_.database(), account.id, settings_.node,
+                     std::string(taken_over_message));
     // A page still open with the older sign-in is closed now, not when the new one opens.
     check_revocations();
     Response response = redirect_to(request, account.is_student() ? "/terminal" : "/teacher/");

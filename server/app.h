@@ -30,6 +30,8 @@ using Responder = std::function<void(Response)>;
 
 // Where the first teacher password goes when no one is at a terminal to read it.
 inline constexpr const char* teacher_password_file = "teacher-password.txt";
+// Where a proxy in front asks whether this node can serve: 200 while it reaches the store.
+inline constexpr std::string_view health_path = "/healthz";
 // A sign-in lasts this long at most.
 constexpr std::int64_t token_lifetime_seconds = 12 * 3600;
 // Password hashes computed at once; sign-ins past that are asked to come back.
@@ -67,6 +69,8 @@ class App {
     void check_revocations();
 
     SessionRegistry& sessions() { return sessions_; }
+    // Runs `work` on the database worker, the one thread that uses the store.
+    void on_database_worker(std::function<void()> work);
 
   private:
     struct SignedIn {
@@ -87,6 +91,7 @@ class App {
     Peer client_of(const Request& request, const Peer& connection) const;
     void route(const Request& request, const Peer& peer, const Responder& done);
     void teacher(const Request& request, const Peer& peer, const Responder& done);
+    void health(const Request& request, const Responder& done);
     // On the database worker only.
     std::optional<SignedIn> signed_in(const Request& request);
     std::vector<std::string> host_names(const Peer& peer) const;

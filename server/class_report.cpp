@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "server/server.h"
+#include "server/student_files.h"
 #include "shared/report/percent.h"
 #include "shared/report/report_labels.h"
 
@@ -33,6 +34,17 @@ std::optional<ScoreRecord> read_student_scores(const std::string& home) {
     return record;
 }
 
+std::optional<ScoreRecord> scores_from(const std::optional<std::string>& bytes) {
+    ScoreRecord record;
+    if (!bytes || parse_score_file(*bytes, record, ScoreRead::whole) != FileResult::ok)
+        return std::nullopt;
+    return record;
+}
+
+std::optional<ScoreRecord> stored_scores(Store& store, std::int64_t account_id, int test) {
+    return scores_from(stored_file(store.database(), account_id, score_path(test)));
+}
+
 int answered_count(const Answers& answers) {
     int count = 0;
     for (const std::int16_t code : answers)
@@ -55,18 +67,21 @@ StudentResult student_result(const Account& account, std::optional<ScoreRecord> 
 
 ClassReport class_report(Store& store, const std::string& data_folder, const AnalysisTable& table,
                          int test) {
-    return class_report(store.accounts(), data_folder, table, test);
+    import_local_folders(store.database(), (fs::path(data_folder) / students_folder).string());
+    return class_report(store, store.accounts(), table, test);
 }
 
-ClassReport class_report(const std::vector<Account>& accounts, const std::string& data_folder,
+ClassReport class_report(Store& store, const std::vector<Account>& accounts,
                          const AnalysisTable& table, int test) {
     ClassReport report;
     report.table = table;
+    const auto files = stored_files_at(store.database(), score_path(test));
     for (const Account& account : accounts) {
         if (!account.is_student())
             continue;
+        const auto file = files.find(account.id);
         report.students.push_back(student_result(
-            account, read_student_scores(test_folder(student_home(data_folder, account.id), test)),
+            account, scores_from(file == files.end() ? std::nullopt : std::optional(file->second)),
             table));
     }
     return report;

@@ -1,5 +1,5 @@
-// The class's results as Score & Analysis counts them: one row per student, read from the score
-// file in the student's folder (read only, never written) and marked against the analysis table
+// The class's results as Score & Analysis counts them: one row per student, from the score file
+// kept in the store (whichever node the student ran on) and marked against the analysis table
 // the installed suite ships.
 #pragma once
 
@@ -44,6 +44,12 @@ std::optional<AnalysisTable> read_analysis_table_at(const std::string& path);
 // A student's score file in their folder; nullopt when there is none or it cannot be read.
 std::optional<ScoreRecord> read_student_scores(const std::string& home);
 
+// A score file's bytes as a record; nullopt when there are none or they hold no score file.
+std::optional<ScoreRecord> scores_from(const std::optional<std::string>& bytes);
+
+// The student's score file of practice test `test` as the store keeps it.
+std::optional<ScoreRecord> stored_scores(Store& store, std::int64_t account_id, int test = 1);
+
 // The number of answers that hold a choice.
 int answered_count(const Answers& answers);
 
@@ -51,12 +57,14 @@ int answered_count(const Answers& answers);
 StudentResult student_result(const Account& account, std::optional<ScoreRecord> scores,
                              const AnalysisTable& table);
 
-// Every student (the teachers' accounts left out) in account order, with their score file of
-// practice test `test`.
+// Every student (the teachers' accounts left out) in account order, with their stored score
+// file of practice test `test`. The score files in the students' folders under `data_folder`
+// that the store has none of yet (a server upgraded from one that kept none there) are stored
+// first.
 ClassReport class_report(Store& store, const std::string& data_folder, const AnalysisTable& table,
                          int test = 1);
 // The same of these accounts' students alone: a teacher's classes, or one class.
-ClassReport class_report(const std::vector<Account>& accounts, const std::string& data_folder,
+ClassReport class_report(Store& store, const std::vector<Account>& accounts,
                          const AnalysisTable& table, int test = 1);
 
 // The mode status in the menu's words; "No name entered" when there is no score file.

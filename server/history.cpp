@@ -9,6 +9,7 @@
 #include "server/class_report.h"
 #include "server/score_watcher.h"
 #include "server/server.h"
+#include "server/student_files.h"
 #include "shared/report/topic_counts.h"
 
 namespace zol::server {
@@ -66,8 +67,7 @@ bool note_scores(Store& store, std::int64_t account_id, const std::optional<Scor
     }
     if (store.finished_run(account_id, test) == run)
         return false;
-    store.add_attempt(attempt_of(account_id, *scores, table, now, test), *run);
-    return true;
+    return store.add_attempt(attempt_of(account_id, *scores, table, now, test), *run);
 }
 
 std::vector<std::string> attempt_percents(const Attempt& attempt) {
@@ -86,8 +86,8 @@ std::int64_t seconds_now() {
 
 History::History(boost::asio::io_context& io, Store& store, std::string data_folder,
                  const std::string& analysis_table,
-                 std::function<void(std::function<void()>)> on_database)
-    : store_(store), data_folder_(std::move(data_folder)) {
+                 std::function<void(std::function<void()>)> on_database, std::string node)
+    : store_(store), data_folder_(std::move(data_folder)), node_(std::move(node)) {
     const fs::path first(analysis_table);
     for (int test = 1; test <= test_count; ++test)
         tables_[static_cast<std::size_t>(test - 1)] = read_analysis_table_at(
@@ -99,22 +99,53 @@ History::History(boost::asio::io_context& io, Store& store, std::string data_fol
         on_database = [](std::function<void()> work) { work(); };
     watcher_ = std::make_unique<ScoreWatcher>(
         io, data_folder_ + "/" + students_folder,
-        [this, on_database](std::int64_t id) { on_database([this, id] { note(id); }); },
-        [this, on_database] { on_database([this] { note_all(); }); });
+        [this, on_database](std::int64_t id, const std::string& path) {
+            on_database([this, id, path] { file_written(id, path); });
+        },
+        [this, on_database] { on_database([this] { store_every_folder(); }); });
+    try {
+        // What the folders hold from before the store kept files is kept now.
+        import_local_folders(store_.database(), data_folder_ + "/" + students_folder);
+    } catch (const StoreError& error) {
+        std::cerr << "zolmath-server: cannot store the students' files: " << error.what() << "\n";
+    }
     note_all();
 }
 
 History::~History() = default;
 
+void History::file_written(std::int64_t account_id, const std::string& path) {
+    try {
+        if (const auto bytes = read_local_file(student_home(data_folder_, account_id), path))
+            store_file(store_.database(), account_id, path, *bytes, node_);
+    } catch (const StoreError& error) {
+        // The file stays in the folder; its next write, or the end of the session, stores it.
+        std::cerr << "zolmath-server: cannot store a student's file: " << error.what() << "\n";
+    }
+    if (path != last_test_file)
+        note(account_id);
+}
+
+void History::store_every_folder() {
+    try {
+        for (const Account& account : store_.accounts())
+            if (account.is_student())
+                store_student_folder(store_.database(), account.id,
+                                     student_home(data_folder_, account.id), node_);
+    } catch (const StoreError& error) {
+        std::cerr << "zolmath-server: cannot store a student's file: " << error.what() << "\n";
+    }
+    note_all();
+}
+
 void History::note(std::int64_t account_id) {
     try {
         if (!ready() || !store_.find_account(account_id))
             return;
-        const std::string home = student_home(data_folder_, account_id);
         for (int test = 1; test <= test_count; ++test)
             if (const AnalysisTable* marks = table(test))
-                note_scores(store_, account_id, read_student_scores(test_folder(home, test)),
-                            *marks, seconds_now(), test);
+                note_scores(store_, account_id, stored_scores(store_, account_id, test), *marks,
+                            seconds_now(), test);
     } catch (const StoreError& error) {
         // The run stays in the score file; the next write or page view tries again.
         std::cerr << "zolmath-server: cannot keep a finished run: " << error.what() << "\n";
@@ -123,9 +154,25 @@ void History::note(std::int64_t account_id) {
 
 void History::note_all() {
     try {
-        for (const Account& account : store_.accounts())
-            if (account.is_student())
-                note(account.id);
+        if (!ready())
+            return;
+        const std::vector<Account> accounts = store_.accounts();
+        for (int test = 1; test <= test_count; ++test) {
+            const AnalysisTable* marks = table(test);
+            if (!marks)
+                continue;
+            // One read of the test's files for the whole school.
+            const auto files = stored_files_at(store_.database(), score_path(test));
+            for (const Account& account : accounts) {
+                if (!account.is_student())
+                    continue;
+                const auto file = files.find(account.id);
+                note_scores(
+                    store_, account.id,
+                    scores_from(file == files.end() ? std::nullopt : std::optional(file->second)),
+                    *marks, seconds_now(), test);
+            }
+        }
     } catch (const StoreError& error) {
         std::cerr << "zolmath-server: cannot keep a finished run: " << error.what() << "\n";
     }

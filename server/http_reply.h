@@ -13,6 +13,7 @@ using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
 inline constexpr const char* html_type = "text/html; charset=utf-8";
+inline constexpr const char* plain_type = "text/plain; charset=utf-8";
 // The session cookie's name.
 inline constexpr std::string_view session_cookie = "zol_session";
 

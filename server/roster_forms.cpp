@@ -89,9 +89,9 @@ TeacherReply TeacherView::class_page(const ViewerScope& scope, const SchoolClass
                                    {{"id", std::to_string(c.id)},
                                     {"name", c.name},
                                     {"selected", c.id == school_class.id ? " selected" : ""}});
-        const StudentResult result = student_result(
-            student, read_student_scores(student_home(settings_.data_folder, student.id)),
-            history_.table() ? *history_.table() : AnalysisTable{});
+        const StudentResult result =
+            student_result(student, stored_scores(store_, student.id),
+                           history_.table() ? *history_.table() : AnalysisTable{});
         // The time form shows the student's own choice.
         const int minutes = student.test_minutes;
         const bool offered = minutes == 60 || minutes == 90 || minutes == 120;

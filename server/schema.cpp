@@ -88,9 +88,35 @@ CREATE TABLE sign_in_failures (
 CREATE INDEX sign_in_failures_by_age ON sign_in_failures (kind, window_start);
 )sql";
 
+// Version 4: the district's shared state. The nodes with their last heartbeat (milliseconds
+// since the epoch), the files of each student's folder that the next run needs (kept when the
+// account goes, as the folder is), and which node runs each student's suite: `leaving` holds
+// the word the holder ends it with ("taken-over", "ended") once another node or a teacher
+// asked for it.
+constexpr const char* district = R"sql(
+CREATE TABLE nodes (
+    name TEXT PRIMARY KEY,
+    seen_at {int} NOT NULL
+);
+CREATE TABLE student_files (
+    account_id {int} NOT NULL,
+    path TEXT NOT NULL,
+    content {bytes} NOT NULL,
+    PRIMARY KEY (account_id, path)
+);
+CREATE TABLE live_sessions (
+    account_id {int} PRIMARY KEY,
+    node TEXT NOT NULL,
+    since {int} NOT NULL,
+    leaving TEXT,
+    attached {int} NOT NULL DEFAULT 1,
+    program TEXT NOT NULL DEFAULT ''
+);
+)sql";
+
 // The steps in order: step i brings version i to version i + 1.
 constexpr std::array<const char*, schema_version> migrations = {roles_and_classes, runs_per_test,
-                                                                sign_in_failures};
+                                                                sign_in_failures, district};
 
 struct Word {
     std::string_view token;

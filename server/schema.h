@@ -10,7 +10,7 @@
 namespace zol::server {
 
 // The layout version this build writes; older databases are brought up to it when opened.
-constexpr int schema_version = 3;
+constexpr int schema_version = 4;
 
 // The layout's statements with each engine's words for its few differences filled in:
 // {id} an account's or row's own number, {int} a 64-bit integer, {nocase} text compared

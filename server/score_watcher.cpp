@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "formats/score_file.h"
 #include "server/http_text.h"
 #include "server/inotify_events.h"
+#include "server/student_files.h"
 
 namespace zol::server {
 
@@ -25,7 +25,8 @@ constexpr std::uint32_t folder_events = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
 }  // namespace
 
 ScoreWatcher::ScoreWatcher(boost::asio::io_context& io, std::string students_folder,
-                           std::function<void(std::int64_t)> changed, std::function<void()> missed)
+                           std::function<void(std::int64_t, const std::string&)> changed,
+                           std::function<void()> missed)
     : folder_(std::move(students_folder)),
       changed_(std::move(changed)),
       missed_(std::move(missed)),
@@ -62,17 +63,23 @@ void ScoreWatcher::watch_home(const std::string& name) {
     const std::string home = folder_ + "/" + name;
     const int watch = inotify_add_watch(events_.native_handle(), home.c_str(), home_events);
     if (watch >= 0)
-        homes_[watch] = {*id, true, home};
+        homes_[watch] = {*id, true, home, ""};
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(home, ignored))
         if (entry.is_directory(ignored) && is_test_folder(entry.path().filename().string()))
             watch_test(*id, entry.path().string());
 }
 
+void ScoreWatcher::changed_all(std::int64_t id, const std::string& prefix) {
+    for (const std::string_view path : kept_files)
+        if (std::string_view(path).substr(0, prefix.size()) == prefix)
+            changed_(id, std::string(path));
+}
+
 void ScoreWatcher::watch_test(std::int64_t id, const std::string& path) {
     const int watch = inotify_add_watch(events_.native_handle(), path.c_str(), home_events);
     if (watch >= 0)
-        homes_[watch] = {id, false, path};
+        homes_[watch] = {id, false, path, fs::path(path).filename().string() + "/"};
 }
 
 void ScoreWatcher::read() {
@@ -96,16 +103,18 @@ void ScoreWatcher::handle(const char* bytes, std::size_t size) {
             // A new student's folder: watched from now on, and read once for what came before.
             watch_home(name);
             if (const auto id = parse_account_id(name))
-                changed_(*id);
+                changed_all(*id, "");
         } else if (event.mask & IN_IGNORED) {
             homes_.erase(event.wd);
         } else if (const auto home = homes_.find(event.wd); home != homes_.end()) {
             if (home->second.is_home && (event.mask & IN_ISDIR) && is_test_folder(name)) {
                 // A test's folder made after the home: watched, and read once for what it holds.
                 watch_test(home->second.account_id, home->second.path + "/" + name);
-                changed_(home->second.account_id);
-            } else if (name == score_file_name && (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO))) {
-                changed_(home->second.account_id);
+                changed_all(home->second.account_id, name + "/");
+            } else if (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) {
+                const std::string path = home->second.prefix + name;
+                if (is_kept_file(path))
+                    changed_(home->second.account_id, path);
             }
         }
     });

@@ -82,20 +82,28 @@ Server::Server(boost::asio::io_context& io, Settings settings)
       settings_((check_launcher(settings.launcher), std::move(settings))),
       store_(prepare_data_folder(settings_.data_folder)),
       web_(settings_.web_folder),
-      sessions_(io, SessionTimes{settings_.grace, settings_.idle_timeout}, settings_.max_sessions,
-                [this](std::int64_t id) {
-                    LaunchPlan program;
-                    program.launcher = settings_.launcher;
-                    program.home = student_home(settings_.data_folder, id);
-                    std::error_code ignored;
-                    fs::create_directories(program.home, ignored);
-                    const auto account = store_.find_account(id);
-                    program.extra_environment = passed_environment(account);
-                    // The name entry starts with the account's name, so no one types it twice.
-                    if (account)
-                        program.extra_environment.push_back("ZOL_STUDENT_NAME=" + account->name);
-                    return program;
-                }),
+      sessions_(
+          io, SessionTimes{settings_.grace, settings_.idle_timeout}, settings_.max_sessions,
+          [this](std::int64_t id, std::function<bool()> wanted,
+                 std::function<void(std::optional<LaunchPlan>)> ready) {
+              district_.prepare(id, std::move(wanted), std::move(ready));
+          },
+          [this](std::int64_t id) { district_.released(id); }),
+      district_(
+          io, settings_.node, store_, (fs::path(settings_.data_folder) / students_folder).string(),
+          [this](std::function<void()> work) { app_.on_database_worker(std::move(work)); },
+          [this](std::int64_t id, const std::optional<Account>& account) {
+              LaunchPlan program;
+              program.launcher = settings_.launcher;
+              program.home = student_home(settings_.data_folder, id);
+              std::error_code ignored;
+              fs::create_directories(program.home, ignored);
+              program.extra_environment = passed_environment(account);
+              // The name entry starts with the account's name, so no one types it twice.
+              if (account)
+                  program.extra_environment.push_back("ZOL_STUDENT_NAME=" + account->name);
+              return program;
+          }),
       app_(io, settings_, store_, web_, sessions_),
       listener_(io, settings_, app_, settings_.max_sessions * 2 + spare_connections),
       // A class command beside the server (a student removed, a password reset) ends the
@@ -115,6 +123,7 @@ unsigned short Server::port() const {
 
 void Server::start() {
     store_.remove_expired_tokens(now_seconds());
+    district_.start(sessions_);
     listener_.start();
 }
 

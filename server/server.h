@@ -8,6 +8,7 @@
 
 #include "server/app.h"
 #include "server/database_watcher.h"
+#include "server/district_node.h"
 #include "server/listener.h"
 #include "server/session_registry.h"
 #include "server/settings.h"
@@ -49,6 +50,8 @@ class Server {
     Store store_;
     WebFiles web_;
     SessionRegistry sessions_;
+    // Before the answers: its work on the database worker is done before the worker goes.
+    DistrictNode district_;
     App app_;
     Listener listener_;
     DatabaseWatcher database_watcher_;

@@ -8,9 +8,13 @@
 namespace zol::server {
 
 SessionRegistry::SessionRegistry(boost::asio::io_context& io, SessionTimes times,
-                                 std::size_t max_sessions,
-                                 std::function<LaunchPlan(std::int64_t)> plan_for)
-    : io_(io), times_(times), max_sessions_(max_sessions), plan_for_(std::move(plan_for)) {}
+                                 std::size_t max_sessions, Prepare prepare,
+                                 std::function<void(std::int64_t)> released)
+    : io_(io),
+      times_(times),
+      max_sessions_(max_sessions),
+      prepare_(std::move(prepare)),
+      released_(std::move(released)) {}
 
 SessionRegistry::Attached SessionRegistry::attach(std::int64_t account_id,
                                                   const std::shared_ptr<Viewer>& viewer,
@@ -31,24 +35,54 @@ SessionRegistry::Attached SessionRegistry::attach(std::int64_t account_id,
         std::make_shared<StudentSession>(io_, account_id, times_, [this](std::int64_t id) {
             // Ended sessions leave at once, so the student's next sign-in starts the suite afresh.
             sessions_.erase(id);
+            if (started_.erase(id) > 0)
+                released_(id);
         });
     sessions_.emplace(account_id, session);
     session->attach(viewer, page_token);
-    LaunchPlan plan = plan_for_(account_id);
+    std::weak_ptr<StudentSession> weak = session;
+    prepare_(
+        account_id,
+        [this, weak] {
+            const auto waiting = weak.lock();
+            return waiting && find(waiting->account_id()) == waiting && !waiting->ending();
+        },
+        [this, weak](std::optional<LaunchPlan> plan) {
+            if (const auto waiting = weak.lock())
+                prepared(waiting, std::move(plan));
+        });
+    return {Attach::attached, session};
+}
+
+void SessionRegistry::prepared(const std::shared_ptr<StudentSession>& session,
+                               std::optional<LaunchPlan> plan) {
+    const std::int64_t account_id = session->account_id();
+    const bool waiting = find(account_id) == session && !session->ending();
+    if (!plan) {
+        // Another node still has the student: the page tries again in a moment.
+        if (waiting)
+            session->abandon(saving_message);
+        return;
+    }
+    if (!waiting) {
+        // Ended while it was prepared: the student is let go again at once.
+        released_(account_id);
+        return;
+    }
     if (const auto chosen = chosen_tests_.find(account_id); chosen != chosen_tests_.end()) {
-        plan.test = chosen->second;
+        plan->test = chosen->second;
         chosen_tests_.erase(chosen);
     }
+    started_.insert(account_id);
     try {
-        session->start(plan);
+        session->start(*plan);
     } catch (const LaunchError& error) {
-        sessions_.erase(account_id);
         log_event("session of account " + std::to_string(account_id) +
                   " failed to start: " + error.what());
-        return {Attach::failed, nullptr};
+        session->abandon(failed_message);
+        return;
     }
     log_event("session of account " + std::to_string(account_id) + " started");
-    return {Attach::attached, session};
 }
 
 void SessionRegistry::choose_test(std::int64_t account_id, int test) {
@@ -87,6 +121,14 @@ void SessionRegistry::end_revoked(const std::map<std::string, std::int64_t>& liv
 std::shared_ptr<StudentSession> SessionRegistry::find(std::int64_t account_id) const {
     const auto found = sessions_.find(account_id);
     return found == sessions_.end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<StudentSession>> SessionRegistry::started() const {
+    std::vector<std::shared_ptr<StudentSession>> all;
+    for (const std::int64_t id : started_)
+        if (auto session = find(id))
+            all.push_back(std::move(session));
+    return all;
 }
 
 std::vector<std::int64_t> SessionRegistry::accounts() const {

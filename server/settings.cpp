@@ -1,5 +1,9 @@
 #include "server/settings.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +49,18 @@ void set_listen(Settings& settings, const std::string& value) {
         static_cast<unsigned short>(parse_number("the port", value.substr(colon + 1), 0, 65535));
 }
 
+// A node's name goes into the store, the log and the teacher's pages: plain ASCII, as a host
+// name is.
+constexpr std::size_t longest_node_name = 64;
+
+bool node_name_well_formed(const std::string& name) {
+    if (name.empty() || name.size() > longest_node_name)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+    });
+}
+
 using Setter = std::function<void(Settings&, const std::string&)>;
 
 const std::map<std::string, Setter>& setters() {
@@ -66,6 +82,15 @@ const std::map<std::string, Setter>& setters() {
          [](Settings& s, const std::string& v) {
              s.max_sessions =
                  static_cast<std::size_t>(parse_number("max-sessions", v, 1, most_sessions));
+         }},
+        {"node",
+         [](Settings& s, const std::string& v) {
+             if (!node_name_well_formed(v))
+                 throw std::invalid_argument(
+                     "node takes a name of 1 to 64 letters, digits, dots, dashes or "
+                     "underscores, not '" +
+                     v + "'");
+             s.node = v;
          }},
         {"launcher", [](Settings& s, const std::string& v) { s.launcher = v; }},
         {"web", [](Settings& s, const std::string& v) { s.web_folder = v; }},
@@ -187,6 +212,11 @@ void resolve_defaults(Settings& settings, const std::string& executable_folder) 
     }
     if (settings.launcher.empty())
         settings.launcher = executable_folder + "/zolmath";
+    if (settings.node.empty()) {
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        settings.node = node_name_well_formed(host) ? host : "zolmath-server";
+    }
     if (settings.web_folder.empty())
         settings.web_folder = executable_folder + "/../share/zolmath/web";
 }
@@ -218,6 +248,8 @@ Options (each also a "setting = value" line of the config file, without the dash
   --allow-origin ORIGIN  also accept pages served as ORIGIN (a proxy in front); repeatable
   --trusted-proxy ADDR   a proxy in front whose X-Forwarded-For names the student's address
                          (the sign-in throttle counts that address); repeatable
+  --node NAME            this node's name among a district's nodes sharing one store
+                         (default: the host name)
   --launcher PATH        the zolmath launcher to run (default: beside this program)
   --web DIR              the web files (default: share/zolmath/web of this installation)
   --help, --version

@@ -21,6 +21,8 @@ struct Settings {
     // A session nobody typed into for this long is hung up.
     std::chrono::seconds idle_timeout{3600};
     std::size_t max_sessions = 200;
+    // This node's name in the district's registry; empty: the host name.
+    std::string node;
     // The installed launcher and web files; empty: found beside the server executable.
     std::string launcher;
     std::string web_folder;

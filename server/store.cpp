@@ -355,8 +355,17 @@ void Store::set_finished_run(std::int64_t account_id, const std::optional<std::s
         .step();
 }
 
-void Store::add_attempt(const Attempt& attempt, const std::string& run) {
-    in_transaction(*db_, [&] {
+bool Store::add_attempt(const Attempt& attempt, const std::string& run) {
+    return in_transaction(*db_, [&] {
+        // The run is noted first, and only when it is new: two nodes that read the same
+        // finished file at once keep it once.
+        auto noted = db_->prepare(
+            "INSERT INTO test_runs (account_id, test, run) VALUES (?, ?, ?) "
+            "ON CONFLICT (account_id, test) DO UPDATE SET run = excluded.run "
+            "WHERE test_runs.run != excluded.run");
+        noted->bind(1, attempt.account_id).bind(2, std::int64_t{attempt.test}).bind(3, run).step();
+        if (noted->changes() == 0)
+            return false;
         db_->prepare(
                "INSERT INTO attempts (account_id, finished_at, mode_status, student_name, "
                "answers, correct, percents, test) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
@@ -369,7 +378,7 @@ void Store::add_attempt(const Attempt& attempt, const std::string& run) {
             .bind(7, attempt.percents)
             .bind(8, std::int64_t{attempt.test})
             .step();
-        set_finished_run(attempt.account_id, run, attempt.test);
+        return true;
     });
 }
 

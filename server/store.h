@@ -141,7 +141,8 @@ class Store {
     // score file holds, so one is kept once however often the file is read; it is forgotten
     // (nullopt) when the file shows a run under way or none. Each practice test has its own
     // score file, so its own history and finished run.
-    void add_attempt(const Attempt& attempt, const std::string& run);
+    // add_attempt keeps nothing (false) when `run` is the finished run noted already.
+    bool add_attempt(const Attempt& attempt, const std::string& run);
     std::vector<Attempt> attempts(std::int64_t account_id, int test = 1);
     std::optional<std::string> finished_run(std::int64_t account_id, int test = 1);
     void set_finished_run(std::int64_t account_id, const std::optional<std::string>& run,

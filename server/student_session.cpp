@@ -103,6 +103,12 @@ void StudentSession::end(std::string_view reason, std::string_view cause) {
         finished();
 }
 
+void StudentSession::abandon(std::string_view reason) {
+    ending_ = true;
+    end_reason_ = std::string(reason);
+    finished();
+}
+
 void StudentSession::output(std::string_view bytes) {
     if (auto viewer = viewer_.lock())
         viewer->send_output(bytes);

@@ -41,6 +41,8 @@ class StudentSession : public std::enable_shared_from_this<StudentSession> {
     // Hangs the suite up (the programs save their run); the page is told `reason` and closed at
     // once. `cause` says why, for the log.
     void end(std::string_view reason, std::string_view cause);
+    // Gives up a session whose suite never started; the page is told `reason`.
+    void abandon(std::string_view reason);
 
     std::int64_t account_id() const { return account_id_; }
     bool attached() const { return !viewer_.expired(); }

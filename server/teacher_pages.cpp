@@ -58,12 +58,13 @@ std::string class_rows(const PageParts& parts, const ClassReport& report, const 
 std::string session_rows(const PageParts& parts, const std::vector<LiveSession>& sessions) {
     std::string rows;
     for (const LiveSession& session : sessions)
-        rows +=
-            row(parts,
-                cell(parts, session.name) +
-                    cell(parts, session.attached ? "connected" : "connection lost, waiting") +
-                    cell(parts, session.program) +
-                    parts.fill("end-session-cell", {{"id", std::to_string(session.account_id)}}));
+        rows += row(
+            parts,
+            cell(parts, session.name) +
+                cell(parts, session.attached ? "connected" : "connection lost, waiting") +
+                cell(parts, session.node.empty() ? session.program
+                                                 : session.program + " (on " + session.node + ")") +
+                parts.fill("end-session-cell", {{"id", std::to_string(session.account_id)}}));
     return rows;
 }
 

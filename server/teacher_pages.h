@@ -20,6 +20,7 @@ struct LiveSession {
     std::string name;
     bool attached = false;
     std::string program;  // in words, see session_program.h
+    std::string node;     // the node that runs it when that is not this one
 };
 
 // The pages' main parts; the page template puts them under the title and the links. `query`

@@ -4,6 +4,7 @@
 #include "server/control_message.h"
 #include "server/http_text.h"
 #include "server/item_report.h"
+#include "server/node_registry.h"
 #include "server/page_text.h"
 #include "server/session_program.h"
 #include "server/teacher_pages.h"
@@ -71,7 +72,7 @@ TeacherView::TeacherView(boost::asio::io_context& io, const Settings& settings, 
       parts_(web.teacher_parts()),
       suite_data_(suite_data_folder(settings.launcher)),
       history_(io, store, settings.data_folder, suite_data_ + "/" + analysis_table_file_name,
-               std::move(on_database)),
+               std::move(on_database), settings.node),
       letters_{read_letter_sets(suite_data_), read_letter_sets(test_folder(suite_data_, 2)),
                read_letter_sets(test_folder(suite_data_, 3))} {}
 
@@ -80,7 +81,7 @@ std::optional<ClassReport> TeacherView::report(const std::vector<Account>& stude
         return std::nullopt;
     // What the watcher may have missed (a server started after the run) is kept now.
     history_.note_all();
-    return class_report(students, settings_.data_folder, *history_.table(test), test);
+    return class_report(store_, students, *history_.table(test), test);
 }
 
 TeacherReply TeacherView::get(const Account& viewer, const std::string& target,
@@ -106,19 +107,25 @@ TeacherReply TeacherView::get(const Account& viewer, const std::string& target,
     const std::string class_query = class_id ? "class=" + std::to_string(*class_id) + "&" : "";
     const auto choice = [&] { return test_choice(parts_, path + "?" + class_query, *test); };
     if (path == "/teacher" || path == "/teacher/") {
+        // This node's sessions as the event loop saw them, the other live nodes' from the
+        // registry, each named with its node.
         std::vector<LiveSession> live;
-        for (const SessionSnapshot& session : snapshots) {
-            const auto account = scope.student(session.account_id);
+        const auto add = [&](std::int64_t id, bool attached, std::string program,
+                             std::string node) {
+            const auto account = scope.student(id);
             // A removed student's session is still listed while it saves, so it can be ended;
             // the administrator's page lists it, as no teacher's class holds it any more.
-            if (!account && (!scope.is_administrator() || store_.find_account(session.account_id)))
-                continue;
-            live.push_back({session.account_id,
-                            account
-                                ? account->name
-                                : "account " + std::to_string(session.account_id) + " (removed)",
-                            session.attached, program_in_front(session.launcher)});
-        }
+            if (!account && (!scope.is_administrator() || store_.find_account(id)))
+                return;
+            live.push_back(
+                {id, account ? account->name : "account " + std::to_string(id) + " (removed)",
+                 attached, std::move(program), std::move(node)});
+        };
+        for (const SessionSnapshot& session : snapshots)
+            add(session.account_id, session.attached, program_in_front(session.launcher), "");
+        for (const HeldSession& held : live_sessions(store_.database(), now_milliseconds()))
+            if (held.node != settings_.node)
+                add(held.account_id, held.view.attached, held.view.program, held.node);
         const std::string title = scope.is_administrator() ? "The school" : "Your classes";
         return teacher_page(
             title, school_overview(parts_, scope, store_) + choice() +
