@@ -35,6 +35,8 @@ std::string cookie_header(const std::string& token, const std::string& more_cook
     return header;
 }
 
+}  // namespace
+
 std::string form_value(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
@@ -44,8 +46,6 @@ std::string form_value(const std::string& text) {
     }
     return out;
 }
-
-}  // namespace
 
 Reply http_request(unsigned short port, const std::string& method, const std::string& target,
                    const std::string& body, const std::string& cookie, const std::string& origin,

@@ -42,6 +42,9 @@ Reply http_request(unsigned short port, const std::string& method, const std::st
                    const std::string& source = "", const std::string& more_cookies = "",
                    const std::string& forwarded_for = "");
 
+// A form field's value, every byte but letters and digits percent-encoded.
+std::string form_value(const std::string& text);
+
 // The change token in the page that asks for a new password; empty when there is none.
 std::string change_token_in(const std::string& page);
 
