@@ -62,6 +62,9 @@ void DatabaseWatcher::handle(const char* bytes, std::size_t size) {
     waiting_ = true;
     settle_.expires_after(database_settle_time);
     settle_.async_wait([this](const boost::system::error_code& error) {
+        // Cancelled when the watcher goes: it may be gone by the time this runs.
+        if (error == boost::asio::error::operation_aborted)
+            return;
         waiting_ = false;
         if (!error)
             changed_();

@@ -41,8 +41,9 @@ DistrictNode::~DistrictNode() {
     *alive_ = false;
 }
 
-void DistrictNode::start(SessionRegistry& sessions) {
+void DistrictNode::start(SessionRegistry& sessions, std::function<void()> each_beat) {
     sessions_ = &sessions;
+    each_beat_ = std::move(each_beat);
     on_database_([this] {
         try {
             forget_sessions_of(store_.database(), node_);
@@ -121,6 +122,7 @@ void DistrictNode::released(std::int64_t account_id) {
 }
 
 void DistrictNode::tick() {
+    each_beat_();
     struct Seen {
         std::weak_ptr<StudentSession> session;
         std::int64_t account_id = 0;

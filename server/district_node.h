@@ -40,8 +40,8 @@ class DistrictNode {
     DistrictNode& operator=(const DistrictNode&) = delete;
 
     // Sets the registry to `sessions` and starts beating: what the registry gave an earlier run
-    // of this node is let go.
-    void start(SessionRegistry& sessions);
+    // of this node is let go. `each_beat` runs on the event loop at every beat.
+    void start(SessionRegistry& sessions, std::function<void()> each_beat);
     // See SessionRegistry::Prepare.
     void prepare(std::int64_t account_id, std::function<bool()> wanted,
                  std::function<void(std::optional<LaunchPlan>)> ready);
@@ -62,6 +62,7 @@ class DistrictNode {
     OnDatabase on_database_;
     PlanFor plan_for_;
     SessionRegistry* sessions_ = nullptr;
+    std::function<void()> each_beat_;
     boost::asio::steady_timer beat_timer_;
     // What the registry shows of each session, as last written, and the store's last fault
     // (both on the database worker).

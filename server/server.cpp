@@ -123,7 +123,9 @@ unsigned short Server::port() const {
 
 void Server::start() {
     store_.remove_expired_tokens(now_seconds());
-    district_.start(sessions_);
+    // A store other nodes or class commands change without a file to watch here (PostgreSQL,
+    // or one this node reaches by another path) is looked at for revoked sign-ins at each beat.
+    district_.start(sessions_, [this] { app_.check_revocations(); });
     listener_.start();
 }
 
