@@ -1,94 +1,38 @@
 // A district: two real zolmath-server processes, each with its own data folder (the node's
 // cache), sharing one store. A student's work follows them from node to node, one node at a
 // time, and a teacher on either node sees and ends what runs on the other.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "server/control_message.h"
 #include "server/student_files.h"
 #include "tests/server/server_fixture.h"
+#include "tests/server/server_process.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-// One node: the installed server started as a school starts it, on a port of its own.
-class Node {
-  public:
-    Node(const std::string& name, const fs::path& data, const zol::server::Settings& settings)
-        : log_(data.string() + ".log") {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            const int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            dup2(log, STDERR_FILENO);
-            close(out[0]);
-            execl(ZOL_SERVER, ZOL_SERVER, "--data", data.c_str(), "--node", name.c_str(),
-                  "--listen", "127.0.0.1:0", "--launcher", settings.launcher.c_str(), "--web",
-                  ZOL_WEB_DIR, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        // "ZOL MATH classroom server at http://127.0.0.1:PORT/ ..." once it listens.
-        const std::string marker = "http://127.0.0.1:";
-        std::string printed;
-        pollfd wait{out[0], POLLIN, 0};
-        while (printed.find('\n') == std::string::npos && poll(&wait, 1, 20000) > 0) {
-            char bytes[256];
-            const ssize_t got = read(out[0], bytes, sizeof bytes);
-            if (got <= 0)
-                break;
-            printed.append(bytes, static_cast<std::size_t>(got));
-        }
-        close(out[0]);
-        if (const auto at = printed.find(marker); at != std::string::npos)
-            port_ = static_cast<unsigned short>(std::stoi(printed.substr(at + marker.size())));
-    }
-    ~Node() { end(SIGTERM); }
-    Node(const Node&) = delete;
-    Node& operator=(const Node&) = delete;
-
-    unsigned short port() const { return port_; }
-    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string log() const { return read_whole_file(log_); }
-    // SIGKILL: the node is gone at once, with nothing saved or told.
-    void end(int signal) {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, signal);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = 0;
-    }
-
-  private:
-    std::string log_;
-    pid_t pid_ = 0;
-    unsigned short port_ = 0;
-};
-
 class DistrictTest : public ServerTest {
   protected:
     // Node A keeps the store in its data folder; node B reaches the same file.
     void start_nodes() {
-        a_ = std::make_unique<Node>("node-a", data_, settings_);
+        a_ = node("node-a", data_);
         ASSERT_NE(a_->port(), 0) << a_->log();
         const fs::path b_data = folder_.path() / "data-b";
         fs::create_directories(b_data);
         fs::create_symlink(data_ / zol::server::database_file, b_data / zol::server::database_file);
-        b_ = std::make_unique<Node>("node-b", b_data, settings_);
+        b_ = node("node-b", b_data);
         ASSERT_NE(b_->port(), 0) << b_->log();
     }
 
+    std::unique_ptr<ServerProcess> node(const std::string& name, const fs::path& data) {
+        return std::make_unique<ServerProcess>(data, settings_.launcher, data.string() + ".log",
+                                               std::vector<std::string>{"--node", name});
+    }
+
     // The sign-in of a new account on `node`: its one-time password, then its own.
-    std::string first_sign_in_at(const Node& node, const std::string& name,
+    std::string first_sign_in_at(const ServerProcess& node, const std::string& name,
                                  const std::string& one_time, const std::string& password) {
         const Reply asked = http_request(
             node.port(), "POST", "/login",
@@ -101,7 +45,8 @@ class DistrictTest : public ServerTest {
         EXPECT_EQ(chose.status, 303) << asked.body << chose.body;
         return chose.token;
     }
-    std::string sign_in_at(const Node& node, const std::string& name, const std::string& password) {
+    std::string sign_in_at(const ServerProcess& node, const std::string& name,
+                           const std::string& password) {
         const Reply reply = http_request(
             node.port(), "POST", "/login",
             "name=" + form_value(name) + "&password=" + form_value(password), "", node.origin());
@@ -130,8 +75,8 @@ class DistrictTest : public ServerTest {
     std::unique_ptr<PageSocket> answering_on_a(const std::string& name, const std::string& password,
                                                int answers);
 
-    std::unique_ptr<Node> a_;
-    std::unique_ptr<Node> b_;
+    std::unique_ptr<ServerProcess> a_;
+    std::unique_ptr<ServerProcess> b_;
 };
 
 // From the suite's start to the timed test's question, for a student who entered a name before:

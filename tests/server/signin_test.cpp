@@ -14,6 +14,7 @@
 #include "server/sign_in_guard.h"
 #include "server/store.h"
 #include "tests/server/server_fixture.h"
+#include "tests/server/server_process.h"
 
 using namespace std::chrono_literals;
 
@@ -271,54 +272,24 @@ namespace {
 class Node {
   public:
     Node(const std::filesystem::path& data, const std::string& launcher, const std::string& name)
-        : out_(data.parent_path() / (name + ".out")) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int fd = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, STDOUT_FILENO);
-            dup2(fd, STDERR_FILENO);
-            execl(ZOL_SERVER, ZOL_SERVER, "--data", data.c_str(), "--listen", "127.0.0.1:0",
-                  "--web", ZOL_WEB_DIR, "--launcher", launcher.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::regex announced("classroom server at http://127\\.0\\.0\\.1:([0-9]+)/");
-        for (int i = 0; i < 200 && port_ == 0; ++i) {
-            std::smatch found;
-            const std::string said = log();
-            if (std::regex_search(said, found, announced))
-                port_ = static_cast<unsigned short>(std::stoi(found[1]));
-            else
-                std::this_thread::sleep_for(50ms);
-        }
-    }
-    ~Node() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Node(const Node&) = delete;
-    Node& operator=(const Node&) = delete;
+        : server_(data, launcher, data.parent_path() / (name + ".out"), {"--node", name}) {}
 
-    unsigned short port() const { return port_; }
-    std::string log() const { return read_whole_file(out_.string()); }
+    unsigned short port() const { return server_.port(); }
+    std::string log() const { return server_.log(); }
     // A sign-in from `source` and how long its answer took.
     std::pair<Reply, std::chrono::milliseconds> sign_in(const std::string& name,
                                                         const std::string& password,
                                                         const std::string& source) const {
         const auto sent = std::chrono::steady_clock::now();
         Reply reply =
-            http_request(port_, "POST", "/login", "name=" + name + "&password=" + password, "",
-                         "http://127.0.0.1:" + std::to_string(port_), "", source);
+            http_request(port(), "POST", "/login", "name=" + name + "&password=" + password, "",
+                         server_.origin(), "", source);
         return {std::move(reply), std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - sent)};
     }
 
   private:
-    std::filesystem::path out_;
-    pid_t pid_ = -1;
-    unsigned short port_ = 0;
+    ServerProcess server_;
 };
 
 }  // namespace
