@@ -7,6 +7,7 @@
 
 #include "formats/student_name.h"
 #include "server/class_report.h"
+#include "server/node_registry.h"
 #include "server/score_watcher.h"
 #include "server/server.h"
 #include "server/student_files.h"
@@ -128,10 +129,10 @@ void History::file_written(std::int64_t account_id, const std::string& path) {
 
 void History::store_every_folder() {
     try {
-        for (const Account& account : store_.accounts())
-            if (account.is_student())
-                store_student_folder(store_.database(), account.id,
-                                     student_home(data_folder_, account.id), node_);
+        // Only the suites this node runs write now; another folder here may be an old cache of
+        // a student who has run on another node since.
+        for (const auto& [id, leaving] : sessions_of(store_.database(), node_))
+            store_student_folder(store_.database(), id, student_home(data_folder_, id), node_);
     } catch (const StoreError& error) {
         std::cerr << "zolmath-server: cannot store a student's file: " << error.what() << "\n";
     }

@@ -75,7 +75,7 @@ class History {
   private:
     // The programs wrote the kept file `path` in the student's folder.
     void file_written(std::int64_t account_id, const std::string& path);
-    // Events were lost: every folder is stored again.
+    // Events were lost: the folder of every suite this node runs is stored again.
     void store_every_folder();
 
     Store& store_;
