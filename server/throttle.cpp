@@ -30,12 +30,21 @@ constexpr const char* live_count =
     "AND window_start > ?3 AND window_start <= ?4";
 
 // Found through the index on (kind, window_start): only the rows that have run out are read.
-constexpr const char* forget_expired =
-    "DELETE FROM sign_in_failures WHERE kind = ?1 AND (window_start <= ?2 OR window_start > ?3)";
-
-constexpr const char* forget_oldest =
+constexpr std::string_view forget_expired =
     "DELETE FROM sign_in_failures WHERE kind = ?1 AND subject IN (SELECT subject FROM "
-    "sign_in_failures WHERE kind = ?1 AND subject <> ?2 ORDER BY window_start LIMIT ?3)";
+    "sign_in_failures WHERE kind = ?1 AND (window_start <= ?2 OR window_start > ?3)";
+
+constexpr std::string_view forget_oldest =
+    "DELETE FROM sign_in_failures WHERE kind = ?1 AND subject IN (SELECT subject FROM "
+    "sign_in_failures WHERE kind = ?1 AND subject <> ?2 ORDER BY window_start LIMIT ?3";
+
+// The end of a clean-up's inner SELECT. On PostgreSQL it passes over the rows another server's
+// sign-in is counting afresh at that moment: waiting for them, while holding the rows it has
+// cleared, could close a circle of waits with that sign-in. SQLite lets one writer in at a
+// time, so there nothing is held by anyone else.
+std::string cleared_rows(Engine engine, std::string_view query) {
+    return std::string(query) + (engine == Engine::postgresql ? " FOR UPDATE SKIP LOCKED)" : ")");
+}
 
 // How often one server clears the counts that have run out and checks the capacity.
 constexpr std::int64_t tidy_interval_ms = 1000;
@@ -113,11 +122,15 @@ std::optional<int> Throttle::failed_unless_refused(const std::string& key, Clock
 }
 
 void Throttle::make_room(const std::string& subject, const Edges& at) {
-    db_.prepare(forget_expired)->bind(1, kind_).bind(2, at.oldest).bind(3, at.newest).step();
+    db_.prepare(cleared_rows(db_.engine(), forget_expired))
+        ->bind(1, kind_)
+        .bind(2, at.oldest)
+        .bind(3, at.newest)
+        .step();
     const auto kept = tracked();
     if (kept <= capacity_)
         return;
-    db_.prepare(forget_oldest)
+    db_.prepare(cleared_rows(db_.engine(), forget_oldest))
         ->bind(1, kind_)
         .bind(2, subject)
         .bind(3, static_cast<std::int64_t>(kept - capacity_))
