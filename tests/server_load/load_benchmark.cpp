@@ -27,6 +27,7 @@
 #include "server/store.h"
 #include "tests/common/scratch_folder.h"
 #include "tests/server/server_fixture.h"
+#include "tests/server_load/load_figures.h"
 
 extern char** environ;
 
@@ -56,53 +57,6 @@ struct Figures {
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(at, values.size() - 1)];
-}
-
-// From /proc/PID/stat: user plus system time in clock ticks.
-long cpu_ticks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int k = 3; fields >> field; ++k) {
-        if (k == 14)
-            utime = std::stol(field);
-        if (k == 15) {
-            stime = std::stol(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-// A line of /proc/PID/status as a number ("VmRSS" in kB, "voluntary_ctxt_switches").
-long status_value(pid_t pid, const std::string& key) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key + ":", 0) == 0)
-            return std::stol(line.substr(key.size() + 1));
-    return 0;
-}
-
-long wake_ups(pid_t pid) {
-    long total = 0;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                total += std::stol(line.substr(line.find(':') + 1));
-    }
-    return total;
 }
 
 struct RunningServer {
@@ -175,12 +129,6 @@ void make_class(const fs::path& data, int students) {
         const ScoreRecord fresh = fresh_scores((name + "\n").c_str());
         std::ofstream(home / score_file_name, std::ios::binary) << score_file_bytes(fresh);
     }
-}
-
-std::string question_words(int n) {
-    char text[32];
-    std::snprintf(text, sizeof text, "QUESTION: %02d", n);
-    return text;
 }
 
 void student(int index, unsigned short port, const std::atomic<bool>& answering,
