@@ -253,6 +253,12 @@ void App::route(const Request& request, const Peer& peer, const Responder& done)
 }
 
 void App::health(const Request& request, const Responder& done) {
+    // A node busy with sign-ins still answers at once: its beat tells that the store answers.
+    if (store_reached_ && store_reached_()) {
+        Response response = make_response(request, http::status::ok, plain_type, "ok\n");
+        response.set(http::field::cache_control, "no-store");
+        return done(std::move(response));
+    }
     boost::asio::post(database_, [this, request, done] {
         Response response = make_response(request, http::status::ok, plain_type, "ok\n");
         try {

@@ -71,6 +71,9 @@ class App {
     SessionRegistry& sessions() { return sessions_; }
     // Runs `work` on the database worker, the one thread that uses the store.
     void on_database_worker(std::function<void()> work);
+    // The health check answers "ok" at once while `reached` says the store was reached lately,
+    // and asks the store itself otherwise.
+    void answer_health_from(std::function<bool()> reached) { store_reached_ = std::move(reached); }
 
   private:
     struct SignedIn {
@@ -146,6 +149,7 @@ class App {
     std::shared_ptr<std::atomic<int>> pending_hashes_ = std::make_shared<std::atomic<int>>(0);
     // Checked when the name is unknown, so a wrong name takes as long as a wrong password.
     std::string unknown_name_hash_;
+    std::function<bool()> store_reached_;
     // What the last look at the database found wrong, so a lasting fault is logged once.
     std::string database_problem_;
 };

@@ -47,7 +47,9 @@ void DistrictNode::start(SessionRegistry& sessions, std::function<void()> each_b
     on_database_([this] {
         try {
             forget_sessions_of(store_.database(), node_);
-            beat(store_.database(), node_, now_milliseconds());
+            const std::int64_t now = now_milliseconds();
+            beat(store_.database(), node_, now);
+            reached_ms_ = now;
         } catch (const StoreError& error) {
             log_event(std::string("database error: ") + error.what());
         }
@@ -137,7 +139,9 @@ void DistrictNode::tick() {
         try {
             store_.check_file();
             Database& db = store_.database();
-            beat(db, node_, now_milliseconds());
+            const std::int64_t now = now_milliseconds();
+            beat(db, node_, now);
+            reached_ms_ = now;
             std::set<std::int64_t> local;
             for (const Seen& session : seen) {
                 local.insert(session.account_id);

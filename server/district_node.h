@@ -5,6 +5,7 @@
 // the sessions are touched only on the event loop.
 #pragma once
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <cstdint>
@@ -48,6 +49,11 @@ class DistrictNode {
     // The suite this node ran for the student has ended: its files are stored, the student let go.
     void released(std::int64_t account_id);
     const std::string& name() const { return node_; }
+    // Whether a beat reached the store within the time after which a node counts as dead:
+    // asked from any thread, so a health check waits for no work queued on the database.
+    bool reached_store_recently() const {
+        return now_milliseconds() - reached_ms_.load() < node_dead_after_ms;
+    }
 
   private:
     void try_claim(std::int64_t account_id, std::function<bool()> wanted,
@@ -68,6 +74,7 @@ class DistrictNode {
     // (both on the database worker).
     std::map<std::int64_t, SessionView> shown_;
     std::string problem_;
+    std::atomic<std::int64_t> reached_ms_{0};
     // Work still queued when the node goes finds it gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

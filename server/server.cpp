@@ -111,6 +111,7 @@ Server::Server(boost::asio::io_context& io, Settings settings)
       database_watcher_(io, settings_.data_folder, database_file,
                         [this] { app_.check_revocations(); }),
       stop_timer_(io) {
+    app_.answer_health_from([this] { return district_.reached_store_recently(); });
     // The names the pages are checked against carry the port really bound.
     settings_.port = port();
 }

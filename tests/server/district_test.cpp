@@ -200,7 +200,8 @@ TEST_F(DistrictTest, ATeacherOnOneNodeSeesAndEndsASessionOnTheOther) {
     EXPECT_TRUE(page.wait_for_close(5s));
 }
 
-// The health check HAProxy asks: "ok" while the node reaches the store, whatever Host it names.
+// The health check HAProxy asks: "ok" while the node reaches the store, whatever Host it names;
+// catches a node that goes on saying "ok" after its store is gone.
 TEST_F(DistrictTest, TheHealthCheckSaysWhetherTheNodeReachesTheStore) {
     ASSERT_NO_FATAL_FAILURE(start_nodes());
     const Reply ok = http_request(a_->port(), "GET", "/healthz", "", "", "", "10.0.0.9:80");
@@ -208,6 +209,11 @@ TEST_F(DistrictTest, TheHealthCheckSaysWhetherTheNodeReachesTheStore) {
     EXPECT_EQ(ok.body, "ok\n");
     // Node B's store file deleted: B cannot reach it any more.
     fs::remove(folder_.path() / "data-b" / zol::server::database_file);
-    const Reply lost = http_request(b_->port(), "GET", "/healthz");
+    // The node's beats no longer reach it: within a few seconds its check says so.
+    Reply lost;
+    for (int i = 0; i < 60 && lost.status != 503; ++i) {
+        std::this_thread::sleep_for(100ms);
+        lost = http_request(b_->port(), "GET", "/healthz");
+    }
     EXPECT_EQ(lost.status, 503) << lost.body;
 }
