@@ -103,7 +103,8 @@ void App::guarded(const Request& request, const Responder& done,
     try {
         work();
     } catch (const StoreError& error) {
-        log_database_error(error);
+        if (database_fault_.begins(error.what()))
+            log_database_error(error);
         done(records_unreachable_page(request));
     } catch (const std::exception& error) {
         log_event(std::string("request failed: ") + error.what());
@@ -123,6 +124,7 @@ void App::on_database(const Request& request, const Responder& done,
         guarded(request, answer, [&] {
             store_.check_file();
             work(answer);
+            database_fault_.clear();
         });
     });
 }
@@ -474,7 +476,8 @@ void App::check_upgrade(const Request& request, const Peer& connection,
             else
                 checked = PageGrant{account->account.id, account->token_hash};
         } catch (const StoreError& error) {
-            log_database_error(error);
+            if (database_fault_.begins(error.what()))
+                log_database_error(error);
             checked = records_unreachable_page(request);
         }
         boost::asio::post(
@@ -483,17 +486,20 @@ void App::check_upgrade(const Request& request, const Peer& connection,
 }
 
 void App::check_revocations() {
+    // A slow database must not gather a queue of checks behind the one still to run.
+    if (revocation_check_waiting_.exchange(true))
+        return;
     boost::asio::post(database_, [this] {
+        revocation_check_waiting_ = false;
         try {
             store_.check_file();
             auto live = store_.live_tokens(now_seconds());
-            database_problem_.clear();
+            database_fault_.clear();
             boost::asio::post(io_, [this, live = std::move(live)] { sessions_.end_revoked(live); });
         } catch (const StoreError& error) {
-            // A database lost for good is told once, not at every write the watcher sees.
-            if (database_problem_ != error.what())
+            // A database lost for good is told once, not at every check.
+            if (database_fault_.begins(error.what()))
                 log_database_error(error);
-            database_problem_ = error.what();
         }
     });
 }

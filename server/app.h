@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "server/event_log.h"
 #include "server/http_reply.h"
 #include "server/session_registry.h"
 #include "server/settings.h"
@@ -65,7 +66,7 @@ class App {
                        std::function<void(std::variant<PageGrant, Response>)> then);
     // Compares the live sessions with the sign-ins the database still holds, and ends or
     // closes what was revoked there (by a class command, say). Also notices a database file
-    // deleted or replaced.
+    // deleted or replaced. A check asked for while one waits for the worker is that one.
     void check_revocations();
 
     SessionRegistry& sessions() { return sessions_; }
@@ -150,8 +151,9 @@ class App {
     // Checked when the name is unknown, so a wrong name takes as long as a wrong password.
     std::string unknown_name_hash_;
     std::function<bool()> store_reached_;
-    // What the last look at the database found wrong, so a lasting fault is logged once.
-    std::string database_problem_;
+    // What the database last failed with, so a lasting fault is logged once.
+    LastingFault database_fault_;
+    std::atomic<bool> revocation_check_waiting_{false};
 };
 
 }  // namespace zol::server

@@ -17,6 +17,19 @@ void log_event(std::string_view text) {
     std::cerr << line << std::flush;
 }
 
+bool LastingFault::begins(const std::string& what) {
+    const std::lock_guard held(lock_);
+    if (what == what_)
+        return false;
+    what_ = what;
+    return true;
+}
+
+void LastingFault::clear() {
+    const std::lock_guard held(lock_);
+    what_.clear();
+}
+
 std::string log_quoted(std::string_view text) {
     constexpr std::size_t longest = 64;
     std::string quoted = "\"";

@@ -28,6 +28,11 @@ std::string form_field(const std::map<std::string, std::string>& form, const std
 // The value of the cookie `name` in a Cookie header (the first one when sent twice), or nullopt.
 std::optional<std::string> find_cookie(std::string_view header, std::string_view name);
 
+// The length of the valid UTF-8 sequence at `at`, or 0: no overlong forms, no surrogates,
+// nothing past U+10FFFF.
+std::size_t utf8_sequence(std::string_view text, std::size_t at);
+bool valid_utf8(std::string_view text);
+
 // The number of characters in UTF-8 text (a byte that does not continue a character starts one).
 std::size_t character_count(std::string_view text);
 

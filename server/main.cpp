@@ -75,9 +75,9 @@ int serve(Settings settings) {
     std::cout.flush();
     log_event("started: listening on " + host + ":" + std::to_string(server.port()) +
               (settings.tls() ? " with TLS" : " without TLS") + ", data " + settings.data_folder +
-              ", launcher " + settings.launcher + ", grace " +
-              std::to_string(settings.grace.count()) + " s, idle timeout " +
-              std::to_string(settings.idle_timeout.count()) + " s, at most " +
+              ", database " + server.store().database().where() + ", launcher " +
+              settings.launcher + ", grace " + std::to_string(settings.grace.count()) +
+              " s, idle timeout " + std::to_string(settings.idle_timeout.count()) + " s, at most " +
               std::to_string(settings.max_sessions) + " sessions");
 
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
                           << "; name the running server's with --data DIR\n";
                 return 1;
             }
-            Store store(prepare_data_folder(command.settings.data_folder));
+            Store store = open_store(command.settings);
             if (!command.class_arguments.empty() && command.class_arguments[0] == "report")
                 return run_report_command(store, command.settings, command.class_arguments,
                                           std::cout, std::cerr);

@@ -14,7 +14,8 @@ constexpr int schema_version = 4;
 
 // The layout's statements with each engine's words for its few differences filled in:
 // {id} an account's or row's own number, {int} a 64-bit integer, {nocase} text compared
-// without case, {bytes} bytes kept as they are.
+// without case, {bytes} bytes kept as they are, {code page text} text in the score file's
+// code page 437.
 std::string schema_statements(Engine engine, std::string_view statements);
 
 // Makes the tables a new database lacks and brings an older layout up to this one, keeping

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "server/control_message.h"
+#include "server/database_url.h"
 #include "server/secrets.h"
 
 namespace zol::server {
@@ -22,6 +23,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t spare_connections = 64;
 constexpr auto stop_poll = std::chrono::milliseconds(100);
 constexpr int stop_polls = 150;  // 15 seconds for the programs to save
+DatabaseUrl store_location(const Settings& settings) {
+    const std::string default_file = prepare_data_folder(settings.data_folder);
+    return settings.database.empty() ? DatabaseUrl{Engine::sqlite, default_file}
+                                     : parse_database_url(settings.database);
+}
 
 std::vector<std::string> passed_environment(const std::optional<Account>& student) {
     std::vector<std::string> passed;
@@ -44,6 +50,11 @@ std::string prepare_data_folder(const std::string& folder) {
     // Accounts and the students' work are nobody else's business on a shared machine.
     chmod(folder.c_str(), S_IRWXU);
     return (fs::path(folder) / database_file).string();
+}
+
+Store open_store(const Settings& settings) {
+    return Store(open_database(store_location(settings)),
+                 (fs::path(settings.data_folder) / students_folder).string());
 }
 
 std::string student_home(const std::string& data_folder, std::int64_t account_id) {
@@ -80,7 +91,7 @@ std::string ensure_teacher(Store& store) {
 Server::Server(boost::asio::io_context& io, Settings settings)
     : io_(io),
       settings_((check_launcher(settings.launcher), std::move(settings))),
-      store_(prepare_data_folder(settings_.data_folder)),
+      store_(open_store(settings_)),
       web_(settings_.web_folder),
       sessions_(
           io, SessionTimes{settings_.grace, settings_.idle_timeout}, settings_.max_sessions,
@@ -106,14 +117,19 @@ Server::Server(boost::asio::io_context& io, Settings settings)
           }),
       app_(io, settings_, store_, web_, sessions_),
       listener_(io, settings_, app_, settings_.max_sessions * 2 + spare_connections),
-      // A class command beside the server (a student removed, a password reset) ends the
-      // student's page at once, and a database deleted or replaced is noticed.
-      database_watcher_(io, settings_.data_folder, database_file,
-                        [this] { app_.check_revocations(); }),
+      revocation_timer_(io),
       stop_timer_(io) {
     app_.answer_health_from([this] { return district_.reached_store_recently(); });
     // The names the pages are checked against carry the port really bound.
     settings_.port = port();
+    // A class command beside the server (a student removed, a password reset) ends the
+    // student's page at once, and a database file deleted or replaced is noticed.
+    const DatabaseUrl location = store_location(settings_);
+    if (location.engine == Engine::sqlite) {
+        const fs::path file = fs::absolute(location.target);
+        database_watcher_.emplace(io, file.parent_path().string(), file.filename().string(),
+                                  [this] { app_.check_revocations(); });
+    }
 }
 
 Server::~Server() = default;
@@ -128,12 +144,25 @@ void Server::start() {
     // or one this node reaches by another path) is looked at for revoked sign-ins at each beat.
     district_.start(sessions_, [this] { app_.check_revocations(); });
     listener_.start();
+    if (!database_watcher_)
+        poll_revocations();
+}
+
+void Server::poll_revocations() {
+    revocation_timer_.expires_after(revocation_poll);
+    revocation_timer_.async_wait([this](const boost::system::error_code& error) {
+        if (error || stopping_)
+            return;
+        app_.check_revocations();
+        poll_revocations();
+    });
 }
 
 void Server::stop() {
     if (stopping_)
         return;
     stopping_ = true;
+    revocation_timer_.cancel();
     listener_.stop();
     sessions_.end_all(ended_message, "the server is stopping");
     stop_when_empty(stop_polls);

@@ -4,6 +4,8 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "server/app.h"
@@ -20,8 +22,19 @@ namespace zol::server {
 // The database file and the students' folders inside the data folder.
 inline constexpr const char* database_file = "server.sqlite";
 
+// What a class command changes in a shared PostgreSQL database (a student removed, a password
+// reset) reaches the running server within this. Asked on the database worker rather than
+// through LISTEN/NOTIFY: one small query a second per server, no second connection to keep
+// and make again after a restart, and it sees every change, made by any node, any command or
+// by hand.
+inline constexpr auto revocation_poll = std::chrono::seconds(1);
+
 // Makes the data folder (private to this user) and returns the database file's path.
 std::string prepare_data_folder(const std::string& folder);
+
+// The store the settings name (`database`, else the SQLite file of the data folder), with the
+// data folder made first; throws StoreError when it cannot be opened.
+Store open_store(const Settings& settings);
 
 // A student's own folder, named by account id so no name ever becomes a path.
 std::string student_home(const std::string& data_folder, std::int64_t account_id);
@@ -44,6 +57,7 @@ class Server {
 
   private:
     void stop_when_empty(int polls_left);
+    void poll_revocations();
 
     boost::asio::io_context& io_;
     Settings settings_;
@@ -54,7 +68,9 @@ class Server {
     DistrictNode district_;
     App app_;
     Listener listener_;
-    DatabaseWatcher database_watcher_;
+    // A SQLite file is watched; PostgreSQL, which no file here shows, is asked every second.
+    std::optional<DatabaseWatcher> database_watcher_;
+    boost::asio::steady_timer revocation_timer_;
     boost::asio::steady_timer stop_timer_;
     bool stopping_ = false;
 };

@@ -11,6 +11,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "server/database_url.h"
 #include "server/forwarded.h"
 #include "server/origin.h"
 
@@ -67,6 +68,11 @@ const std::map<std::string, Setter>& setters() {
     static const std::map<std::string, Setter> table = {
         {"listen", set_listen},
         {"data", [](Settings& s, const std::string& v) { s.data_folder = v; }},
+        {"database",
+         [](Settings& s, const std::string& v) {
+             parse_database_url(v);
+             s.database = v;
+         }},
         {"tls-cert", [](Settings& s, const std::string& v) { s.tls_certificate = v; }},
         {"tls-key", [](Settings& s, const std::string& v) { s.tls_key = v; }},
         {"grace",
@@ -223,12 +229,12 @@ void resolve_defaults(Settings& settings, const std::string& executable_folder) 
 
 std::string usage_text() {
     return R"(Usage: zolmath-server [OPTION...]
-       zolmath-server [--data DIR] class add NAME | list | remove NAME |
+       zolmath-server [--data DIR] [--database URL] class add NAME | list | remove NAME |
                       reset-password NAME | teacher-password |
                       report [--test N] [--questions] [--csv] |
                       new CLASS [--teacher NAME] |
                       add NAME --class CLASS | move NAME --class CLASS | time NAME MINUTES
-       zolmath-server [--data DIR] teacher add NAME | remove NAME
+       zolmath-server [--data DIR] [--database URL] teacher add NAME | remove NAME
 
 Runs ZOL MATH for a class: each student signs in with a browser and gets the suite in a
 terminal page; the teacher manages the accounts with the class commands.
@@ -237,6 +243,10 @@ Options (each also a "setting = value" line of the config file, without the dash
   --listen ADDR:PORT     where to listen (default 127.0.0.1:8080; port 0: any free one)
   --data DIR             accounts, sessions and the students' folders
                          (default ${XDG_DATA_HOME:-~/.local/share}/zolmath-server)
+  --database URL         the accounts, classes and history: sqlite:PATH, or a PostgreSQL
+                         URI (postgresql://USER@HOST:PORT/DB) that several servers share;
+                         its password goes in ~/.pgpass or PGPASSFILE, never in the URI
+                         (default: server.sqlite in the data folder)
   --config FILE          read settings from FILE first
   --tls-cert FILE        serve HTTPS with this certificate chain (PEM) ...
   --tls-key FILE         ... and this private key (PEM)

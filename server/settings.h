@@ -14,6 +14,9 @@ struct Settings {
     unsigned short port = 8080;
     // Empty: ${XDG_DATA_HOME:-~/.local/share}/zolmath-server, filled in by resolve_defaults.
     std::string data_folder;
+    // The store: empty for the SQLite file in the data folder, else `sqlite:PATH` or a
+    // PostgreSQL URI without a password (server/database_url.h), which a district's nodes share.
+    std::string database;
     std::string tls_certificate;
     std::string tls_key;
     // How long a session waits for its student after the connection is lost.

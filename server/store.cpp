@@ -56,6 +56,9 @@ std::string name_problem(const std::string& name) {
         return "a name can be at most 64 bytes long";
     if (name.front() == ' ' || name.back() == ' ')
         return "a name cannot begin or end with a space";
+    // The pages show names as UTF-8, and PostgreSQL keeps no other text.
+    if (!valid_utf8(name))
+        return "a name must be UTF-8 text";
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         // The C1 controls U+0080-U+009F are what a Windows spreadsheet's bytes become as Latin-1.
@@ -145,6 +148,9 @@ std::optional<std::int64_t> Store::add_account(const std::string& name,
 }
 
 std::optional<Account> Store::find_account(const std::string& name) {
+    // No account has such a name, and PostgreSQL would refuse it as a value.
+    if (!valid_utf8(name))
+        return std::nullopt;
     auto query = db_->prepare(std::string(account_columns) + "WHERE name = ?");
     query->bind(1, name);
     if (!query->step())
@@ -334,7 +340,7 @@ std::optional<std::string> Store::finished_run(std::int64_t account_id, int test
     query->bind(1, account_id).bind(2, std::int64_t{test});
     if (!query->step())
         return std::nullopt;
-    return query->text(0);
+    return query->bytes(0);
 }
 
 void Store::set_finished_run(std::int64_t account_id, const std::optional<std::string>& run,
@@ -351,7 +357,7 @@ void Store::set_finished_run(std::int64_t account_id, const std::optional<std::s
            "ON CONFLICT (account_id, test) DO UPDATE SET run = excluded.run")
         ->bind(1, account_id)
         .bind(2, std::int64_t{test})
-        .bind(3, *run)
+        .bind_bytes(3, *run)
         .step();
 }
 
