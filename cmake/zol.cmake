@@ -42,40 +42,45 @@ function(zol_add_subfolders)
     endforeach()
 endfunction()
 
-# zol_test(NAME source... [LIBS lib...]): one GoogleTest executable whose tests CTest runs
-# one by one, in a scratch folder of their own. Every test may build its files with the
-# formats' writers (zol_formats, which needs nothing else).
+# zol_test(NAME source... [LIBS lib...] [POSTGRESQL_ONLY]): one GoogleTest executable whose
+# tests CTest runs one by one, in a scratch folder of their own. Every test may build its files
+# with the formats' writers (zol_formats, which needs nothing else). POSTGRESQL_ONLY: tests of
+# what only PostgreSQL has, run against it alone (zol_test_against_postgresql).
 function(zol_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "POSTGRESQL_ONLY" "" "LIBS" ${ARGN})
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} zol_formats GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE ZOL_DATA_DIR="${ZOL_DATA_DIR}"
                                                ZOL_BINARY_DIR="${PROJECT_BINARY_DIR}")
     set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
     file(MAKE_DIRECTORY ${workdir})
+    if(ARG_POSTGRESQL_ONLY)
+        zol_test_against_postgresql(${name} FILTER "*")
+        return()
+    endif()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${workdir} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
 endfunction()
 
 # The private PostgreSQL cluster one ctest run shares (tests/common/CMakeLists.txt starts it).
 set(ZOL_POSTGRES_FIXTURE_DIR ${PROJECT_BINARY_DIR}/postgres-cluster)
 
-# zol_test_against_postgresql(NAME [EXCLUDE pattern...]): the GoogleTest executable NAME's tests
-# once more, named NAME.PostgreSQL, each with a fresh database in the run's PostgreSQL cluster
-# as its store (ZOL_TEST_DATABASE=postgresql, tests/common/postgres_cluster.h); the patterns
-# leave out the tests of what only a SQLite file has.
-function(zol_test_against_postgresql name)
-    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-    target_compile_definitions(${name} PRIVATE
+# zol_knows_postgres_cluster(TARGET): TARGET may include tests/common/postgres_cluster.h.
+function(zol_knows_postgres_cluster target)
+    target_compile_definitions(${target} PRIVATE
         ZOL_POSTGRES_CLUSTER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/common/postgres_cluster.sh"
         ZOL_POSTGRES_FIXTURE_DIR="${ZOL_POSTGRES_FIXTURE_DIR}")
-    set(filter "*")
-    if(ARG_EXCLUDE)
-        list(JOIN ARG_EXCLUDE ":" excluded)
-        set(filter "*-${excluded}")
-    endif()
+endfunction()
+
+# zol_test_against_postgresql(NAME FILTER gtest-filter): the tests of the GoogleTest executable
+# NAME that the filter takes, once more, named with .PostgreSQL, each with a fresh database of
+# the run's PostgreSQL cluster as its store (ZOL_TEST_DATABASE=postgresql,
+# tests/server/test_database.h). The filter leaves out what only a SQLite file has.
+function(zol_test_against_postgresql name)
+    cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+    zol_knows_postgres_cluster(${name})
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name}.work
                          DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES TEST_SUFFIX .PostgreSQL
-                         TEST_FILTER ${filter}
+                         TEST_FILTER ${ARG_FILTER}
                          PROPERTIES ENVIRONMENT ZOL_TEST_DATABASE=postgresql
                                     FIXTURES_REQUIRED zol_postgres LABELS postgresql)
 endfunction()

@@ -32,8 +32,12 @@ class PostgresCluster {
 
     // The run's cluster, started at first use; `why_not` says why there is none.
     static PostgresCluster& shared() {
-        static PostgresCluster cluster;
+        static PostgresCluster cluster(true);
         return cluster;
+    }
+    // A cluster of the caller's alone, for a test that stops and starts its server.
+    static std::unique_ptr<PostgresCluster> own() {
+        return std::unique_ptr<PostgresCluster>(new PostgresCluster(false));
     }
     bool available() const { return !url_.empty(); }
     const std::string& why_not() const { return why_not_; }
@@ -49,6 +53,13 @@ class PostgresCluster {
         return last_line(made.output);
     }
     void drop_database(const std::string& name) { script({"dropdb", folder_.string(), name}); }
+    // Everything the database holds, as pg_dump writes it.
+    std::string dump(const std::string& name) const {
+        return script({"dump", folder_.string(), name}).output;
+    }
+    // Stops the server, keeping its files, and starts it again on the same port.
+    bool halt() const { return script({"halt", folder_.string()}).status == 0; }
+    bool resume() const { return script({"resume", folder_.string()}).status == 0; }
 
     // Runs the script with these arguments, its standard output and error read together.
     static Outcome script(const std::vector<std::string>& arguments) {
@@ -92,10 +103,10 @@ class PostgresCluster {
     PostgresCluster& operator=(const PostgresCluster&) = delete;
 
   private:
-    PostgresCluster() {
+    explicit PostgresCluster(bool shared) {
 #ifdef ZOL_POSTGRES_FIXTURE_DIR
         folder_ = ZOL_POSTGRES_FIXTURE_DIR;
-        if (script({"status", folder_.string()}).status == 0) {
+        if (shared && script({"status", folder_.string()}).status == 0) {
             adopt();
             return;
         }
@@ -140,11 +151,12 @@ class PostgresCluster {
 // One test's database, dropped when the test ends.
 class PostgresDatabase {
   public:
-    // Throws when the cluster is not there; check PostgresCluster::shared().available() first.
-    PostgresDatabase() : name_(unique_name()) {
-        url_ = PostgresCluster::shared().create_database(name_);
+    // Throws when the cluster is not there; check its available() first.
+    explicit PostgresDatabase(PostgresCluster& cluster = PostgresCluster::shared())
+        : cluster_(cluster), name_(unique_name()) {
+        url_ = cluster_.create_database(name_);
     }
-    ~PostgresDatabase() { PostgresCluster::shared().drop_database(name_); }
+    ~PostgresDatabase() { cluster_.drop_database(name_); }
     PostgresDatabase(const PostgresDatabase&) = delete;
     PostgresDatabase& operator=(const PostgresDatabase&) = delete;
     const std::string& url() const { return url_; }
@@ -160,6 +172,7 @@ class PostgresDatabase {
                std::to_string(random() % 1000000);
     }
 
+    PostgresCluster& cluster_;
     std::string name_;
     std::string url_;
 };

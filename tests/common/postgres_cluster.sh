@@ -4,7 +4,10 @@
 #   postgres_cluster.sh start DIR        starts one and prints its URL (no password in it)
 #   postgres_cluster.sh createdb DIR NAME  makes an empty database NAME and prints its URL
 #   postgres_cluster.sh dropdb DIR NAME    removes it, closing what is still connected to it
+#   postgres_cluster.sh dump DIR NAME    prints everything database NAME holds (pg_dump)
 #   postgres_cluster.sh status DIR       exits 0 while the cluster started there runs
+#   postgres_cluster.sh halt DIR         stops the server and keeps its files ...
+#   postgres_cluster.sh resume DIR       ... and starts it again on the same port
 #   postgres_cluster.sh stop DIR         stops the cluster and removes its files
 #
 # DIR is the client's folder: `url`, `pgpass` (0600, the generated password, for PGPASSFILE)
@@ -16,7 +19,7 @@
 set -eu
 
 usage() {
-    echo "usage: postgres_cluster.sh start|status|stop DIR | createdb|dropdb DIR NAME" >&2
+    echo "usage: postgres_cluster.sh start|status|halt|resume|stop DIR | createdb|dropdb|dump DIR NAME" >&2
     exit 2
 }
 [ $# -ge 2 ] || usage
@@ -76,6 +79,12 @@ check_name() {
     esac
 }
 
+# pg_ctl on the cluster's server, waiting until it has done what it was asked.
+run_server() {
+    (cd "$cluster" && $as_owner "$bin/pg_ctl" "$1" -D "$cluster/data" -w -t 30 -s -m fast \
+        -l "$cluster/server.log" >/dev/null 2>&1)
+}
+
 stop_cluster() {
     cluster=$(cluster_of)
     if [ -f "$cluster/data/postmaster.pid" ]; then
@@ -127,8 +136,8 @@ EOF
     tries=0
     while :; do
         port=$(($(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 30000 + 20000))
-        if (cd "$cluster" && $as_owner "$bin/pg_ctl" start -D "$cluster/data" -w -t 30 -s \
-            -o "-p $port" -l "$cluster/server.log" >/dev/null 2>&1); then
+        echo "port = $port" >>"$cluster/data/postgresql.conf"
+        if run_server start; then
             break
         fi
         tries=$((tries + 1))
@@ -157,6 +166,21 @@ case $command in
         [ $# -eq 3 ] || usage
         check_name "$3"
         psql_in -c "DROP DATABASE IF EXISTS $3 WITH (FORCE)"
+        ;;
+    dump)
+        [ $# -eq 3 ] || usage
+        check_name "$3"
+        PGPASSFILE="$dir/pgpass" "$bin/pg_dump" --no-owner -d "$(sed "s|/postgres\$|/$3|" "$dir/url")"
+        ;;
+    halt)
+        [ $# -eq 2 ] || usage
+        cluster=$(cluster_of)
+        run_server stop
+        ;;
+    resume)
+        [ $# -eq 2 ] || usage
+        cluster=$(cluster_of)
+        run_server start
         ;;
     status)
         [ $# -eq 2 ] || usage

@@ -8,6 +8,7 @@
 #include "server/secrets.h"
 #include "server/server.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/server/test_database.h"
 
 using namespace zol::server;
 
@@ -28,7 +29,10 @@ std::string last_line(const std::string& text) {
 
 class ClassCommands : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(secrets_ready()); }
+    void SetUp() override {
+        ZOL_SKIP_WITHOUT(database_);
+        ASSERT_TRUE(secrets_ready());
+    }
 
     Outcome run(const std::vector<std::string>& arguments) {
         std::ostringstream out;
@@ -38,7 +42,8 @@ class ClassCommands : public ::testing::Test {
     }
 
     ScratchFolder folder_;
-    Store store_{prepare_data_folder(folder_.path().string())};
+    TestDatabase database_;
+    Store store_{database_.open(folder_.path())};
 };
 
 }  // namespace

@@ -325,7 +325,10 @@ TEST_F(ServerTest, ARevokedSignInEndsItsOpenPageAtOnce) {
         c.revoke(c.student);
         EXPECT_EQ(page.wait_for_text(2s), c.told);
         EXPECT_TRUE(page.wait_for_close(2s));
-        EXPECT_LT(std::chrono::steady_clock::now() - revoked_at, 1s);
+        // A SQLite file's change is seen at once; a shared PostgreSQL database is asked every
+        // revocation_poll.
+        const auto bound = database_.postgresql() ? zol::server::revocation_poll + 500ms : 1s;
+        EXPECT_LT(std::chrono::steady_clock::now() - revoked_at, bound);
     }
 }
 
@@ -404,4 +407,21 @@ TEST_F(ServerTest, UnderTlsEveryAnswerTellsTheBrowserToComeBackOverTls) {
     http::read(stream, buffer, response);
     EXPECT_EQ(response.result_int(), 200);
     EXPECT_EQ(response[http::field::strict_transport_security], "max-age=31536000");
+}
+
+TEST_F(ServerTest, ASqliteFileNamedOutsideTheDataFolderIsWatchedWhereItIs) {
+    const fs::path elsewhere = folder_.path() / "records";
+    fs::create_directories(elsewhere);
+    settings_.database = "sqlite:" + (elsewhere / "school.sqlite").string();
+    start();
+    PageSocket page(port(), first_sign_in("Pat", "pats own password"), origin());
+    ASSERT_TRUE(page.open());
+    ASSERT_TRUE(page.wait_for_screen("Enter Student Name:")) << page.screen_words();
+    EXPECT_TRUE(fs::exists(elsewhere / "school.sqlite"));
+    EXPECT_FALSE(fs::exists(data_ / zol::server::database_file));
+    // The class command reaches the same file, and the server sees its change at once.
+    const auto removed_at = std::chrono::steady_clock::now();
+    class_command({"remove", "Pat"});
+    EXPECT_EQ(page.wait_for_text(2s), zol::server::ended_message);
+    EXPECT_LT(std::chrono::steady_clock::now() - removed_at, 1s);
 }

@@ -6,6 +6,7 @@
 #include "server/secrets.h"
 #include "server/store.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/server/test_database.h"
 
 using namespace zol::server;
 
@@ -60,7 +61,9 @@ TEST(Secrets, OneTimePasswordsAvoidLookAlikes) {
 
 TEST(Store, NamesAreUniqueWithoutCaseAndChecked) {
     ScratchFolder folder;
-    Store store("db.sqlite");
+    TestDatabase database;
+    ZOL_SKIP_WITHOUT(database);
+    Store store = database.open(folder.path());
     const auto id = store.add_account("Pat Lee", "hash1", true);
     ASSERT_TRUE(id);
     EXPECT_FALSE(store.add_account("pat lee", "hash2", true));
@@ -87,6 +90,7 @@ TEST(Store, NamesAreUniqueWithoutCaseAndChecked) {
                  {"Pat\nLee", false},
                  {"Pat\xC2\x85Lee", false},  // NEL, a C1 control
                  {"Pat\xC2\xA0Lee", true},   // a no-break space is text
+                 {"Jos\xE9", false},         // Latin-1, not UTF-8
                  {std::string(64, 'a'), true},
                  {std::string(65, 'a'), false}};
     for (const Case& c : cases)
@@ -95,7 +99,9 @@ TEST(Store, NamesAreUniqueWithoutCaseAndChecked) {
 
 TEST(Store, TokensExpireAndGoWithTheirAccount) {
     ScratchFolder folder;
-    Store store("db.sqlite");
+    TestDatabase database;
+    ZOL_SKIP_WITHOUT(database);
+    Store store = database.open(folder.path());
     const std::int64_t pat = *store.add_account("pat", "h", false);
     const std::int64_t kim = *store.add_account("kim", "h", false);
     store.add_token("t-pat", pat, 1000);
@@ -114,11 +120,13 @@ TEST(Store, TokensExpireAndGoWithTheirAccount) {
 
 TEST(Store, KeepsWhatItHoldsAcrossOpenings) {
     ScratchFolder folder;
+    TestDatabase database;
+    ZOL_SKIP_WITHOUT(database);
     {
-        Store store("db.sqlite");
+        Store store = database.open(folder.path());
         store.add_token("t", *store.add_account("pat", "h", false), 50);
     }
-    Store again("db.sqlite");
+    Store again = database.open(folder.path());
     ASSERT_TRUE(again.find_account("pat"));
     EXPECT_TRUE(again.token_account("t", 10));
     again.remove_expired_tokens(60);

@@ -248,6 +248,7 @@ void PageSocket::close() {
 }
 
 void ServerTest::SetUp() {
+    ZOL_SKIP_WITHOUT(database_);
     ASSERT_TRUE(zol::server::secrets_ready());
     prefix_ = folder_.path() / "prefix";
     data_ = folder_.path() / "data";
@@ -261,6 +262,7 @@ void ServerTest::SetUp() {
     settings_.address = "127.0.0.1";
     settings_.port = 0;
     settings_.data_folder = data_.string();
+    settings_.database = database_.setting();
     settings_.launcher = (prefix_ / "bin/zolmath").string();
     settings_.web_folder = ZOL_WEB_DIR;
     setenv("ZOL_PRINTER", (folder_.path() / "printer.txt").c_str(), 1);
@@ -289,7 +291,7 @@ void ServerTest::stop() {
 }
 
 std::string ServerTest::class_command(const std::vector<std::string>& arguments) {
-    zol::server::Store store(zol::server::prepare_data_folder(data_.string()));
+    zol::server::Store store = zol::server::open_store(settings_);
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(zol::server::run_class_command(store, data_.string(), arguments, out, err), 0)
@@ -331,7 +333,7 @@ std::string ServerTest::sign_in(const std::string& name, const std::string& pass
 }
 
 std::int64_t ServerTest::account_id(const std::string& name) {
-    zol::server::Store store((data_ / zol::server::database_file).string());
+    zol::server::Store store = zol::server::open_store(settings_);
     const auto account = store.find_account(name);
     return account ? account->id : -1;
 }

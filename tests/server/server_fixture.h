@@ -21,6 +21,7 @@
 #include "server/server.h"
 #include "tests/common/scratch_folder.h"
 #include "tests/server/screen_model.h"
+#include "tests/server/test_database.h"
 
 struct Reply {
     int status = 0;
@@ -125,6 +126,8 @@ class ServerTest : public ::testing::Test {
                         std::chrono::seconds timeout = std::chrono::seconds(30));
 
     ScratchFolder folder_;
+    // The store this run of the test is against (SQLite or PostgreSQL), in settings_.database.
+    TestDatabase database_;
     std::filesystem::path prefix_;
     std::filesystem::path data_;
     zol::server::Settings settings_;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "server/database_url.h"
 #include "tests/common/scratch_folder.h"
 
 using namespace zol::server;
@@ -95,4 +96,58 @@ TEST(Settings, TheDataFolderFollowsXdgDataHome) {
     setenv("HOME", "/home/t", 1);
     resolve_defaults(relative, "/usr/bin");
     EXPECT_EQ(relative.data_folder, "/home/t/.local/share/zolmath-server");
+}
+
+TEST(Settings, TheDatabaseIsSqliteOrAPostgresqlUriThatCarriesNoPassword) {
+    EXPECT_TRUE(parse_command_line({}).settings.database.empty());  // the data folder's file
+    struct Case {
+        std::string url;
+        bool taken;
+        std::string shown;  // how messages name it
+    } cases[] = {
+        {"sqlite:/srv/z/school.sqlite", true, "sqlite:/srv/z/school.sqlite"},
+        {"postgresql://zol@db.school:5432/zolmath", true,
+         "postgresql://zol@db.school:5432/zolmath"},
+        {"postgres://db.school/zolmath?sslmode=require", true,
+         "postgres://db.school/zolmath?sslmode=require"},
+        {"postgresql://zol@[::1]:5432/zolmath", true, "postgresql://zol@[::1]:5432/zolmath"},
+        {"postgresql://zol:s3cret@db.school/zolmath", false, "postgresql://zol@db.school/zolmath"},
+        {"postgresql://zol:p%40ss@word@db.school/z", false, "postgresql://zol@db.school/z"},
+        {"postgresql://db.school/z?sslmode=require&password=s3cret", false,
+         "postgresql://db.school/z?sslmode=require"},
+        {"postgresql://db.school/z?password=s3cret", false, "postgresql://db.school/z"},
+        {"sqlite:", false, "sqlite:"},
+        {"mysql://db.school/z", false, "mysql://db.school/z"},
+        {"host=db.school password=s3cret", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(without_password(c.url), c.shown);
+        }
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--database", c.url},
+              std::vector<std::string>{"--database", c.url, "class", "list"}}) {
+            try {
+                EXPECT_EQ(parse_command_line(arguments).settings.database, c.url);
+                EXPECT_TRUE(c.taken);
+            } catch (const std::invalid_argument& error) {
+                EXPECT_FALSE(c.taken) << error.what();
+                // The refusal says where the password belongs and never repeats it.
+                EXPECT_EQ(std::string(error.what()).find("s3cret"), std::string::npos)
+                    << error.what();
+            }
+        }
+    }
+    try {
+        parse_command_line({"--database", "postgresql://zol:s3cret@db.school/zolmath"});
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find("PGPASSFILE"), std::string::npos) << error.what();
+    }
+    ScratchFolder folder;
+    write_file("district.conf", "database = postgresql://zol@db.school/zolmath\n");
+    EXPECT_EQ(parse_command_line({"--config", "district.conf"}).settings.database,
+              "postgresql://zol@db.school/zolmath");
+    write_file("secret.conf", "database = postgresql://zol:s3cret@db.school/zolmath\n");
+    EXPECT_THROW(parse_command_line({"--config", "secret.conf"}), std::invalid_argument);
 }

@@ -80,8 +80,8 @@ TEST_F(ServerTest, AOneTimePasswordMustBeReplacedBeforeASessionOpens) {
     EXPECT_NE(terminal.body.find("Pat"), std::string::npos);
     EXPECT_EQ(http_request(port(), "GET", "/terminal").location, "/");
     // Only the tokens' hashes are kept.
-    const std::string database = read_whole_file((data_ / zol::server::database_file).string()) +
-                                 read_whole_file((data_ / "server.sqlite-wal").string());
+    const std::string database = database_.every_byte(data_);
+    ASSERT_NE(database.find("Pat"), std::string::npos) << "the store's bytes were not read";
     EXPECT_EQ(database.find(chosen.token), std::string::npos);
     EXPECT_EQ(database.find(token), std::string::npos);
     EXPECT_EQ(database.find("longenough1"), std::string::npos);
@@ -92,7 +92,7 @@ TEST_F(ServerTest, AnExpiredOrUnknownChangeTokenSetsNoPassword) {
     const std::string one_time = add_student("Pat");
     const std::string expired = zol::server::new_token();
     {
-        zol::server::Store store((data_ / zol::server::database_file).string());
+        zol::server::Store store = zol::server::open_store(settings_);
         const std::int64_t now = zol::server::now_seconds();
         store.add_change_token(zol::server::token_hash(expired), account_id("Pat"), now - 1,
                                now - 2);
@@ -186,6 +186,8 @@ TEST_F(ServerTest, NamesAndMessagesAreEscapedInThePages) {
 // terminal to show it on, the one-time password goes to a file only this user can read.
 TEST(ServerCommand, TheFirstTeacherPasswordGoesToAPrivateFileWhenNoTerminalReadsIt) {
     ScratchFolder folder;
+    TestDatabase database;
+    ZOL_SKIP_WITHOUT(database);
     const std::filesystem::path data = folder.path() / "data";
     const std::string out = (folder.path() / "out.txt").string();
     // No student signs in here, but the server refuses to start without a launcher to run.
@@ -197,8 +199,11 @@ TEST(ServerCommand, TheFirstTeacherPasswordGoesToAPrivateFileWhenNoTerminalReads
     if (pid == 0) {
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, STDOUT_FILENO);
+        const std::string url = database.setting();
+        const char* store = url.empty() ? nullptr : "--database";
         execl(ZOL_SERVER, ZOL_SERVER, "--data", data.c_str(), "--listen", "0.0.0.0:0", "--web",
-              ZOL_WEB_DIR, "--launcher", launcher.c_str(), static_cast<char*>(nullptr));
+              ZOL_WEB_DIR, "--launcher", launcher.c_str(), store, url.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     const std::filesystem::path file = data / "teacher-password.txt";
@@ -222,7 +227,7 @@ TEST(ServerCommand, TheFirstTeacherPasswordGoesToAPrivateFileWhenNoTerminalReads
     ASSERT_FALSE(password.empty());
     password.pop_back();
     EXPECT_EQ(printed.find(password), std::string::npos);
-    zol::server::Store store((data / zol::server::database_file).string());
+    zol::server::Store store = database.open(data);
     const auto teacher = store.find_account("teacher");
     ASSERT_TRUE(teacher);
     EXPECT_TRUE(teacher->must_change);

@@ -6,6 +6,7 @@
 
 #include "server/store.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/server/test_database.h"
 
 using namespace zol::server;
 
@@ -126,7 +127,9 @@ TEST(StoreUpgrade, ADatabaseOfANewerServerIsRefusedUntouched) {
 
 TEST(StoreClasses, ATeachersClassesGoToTheAdministratorWhenTheTeacherGoes) {
     ScratchFolder folder;
-    Store store((folder.path() / "server.sqlite").string());
+    TestDatabase database;
+    ZOL_SKIP_WITHOUT(database);
+    Store store = database.open(folder.path());
     // Students added before the administrator have no class until there is one.
     const auto early = *store.add_account("Early Bird", "h", true);
     EXPECT_FALSE(store.first_class());

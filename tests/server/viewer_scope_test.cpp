@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/scratch_folder.h"
+#include "tests/server/test_database.h"
 
 using namespace zol::server;
 
@@ -18,7 +19,9 @@ std::vector<std::string> names(const std::vector<Account>& accounts) {
 
 TEST(ViewerScope, ATeacherSeesOnlyTheirOwnClassesAndTheAdministratorAll) {
     ScratchFolder folder;
-    Store store((folder.path() / "server.sqlite").string());
+    TestDatabase database;
+    ZOL_SKIP_WITHOUT(database);
+    Store store = database.open(folder.path());
     const auto loose = *store.add_account("No Class", "h", true);  // before any administrator
     const auto admin = *store.add_account(std::string(teacher_name), "h", true);
     const auto kim = *store.add_account("Kim", "h", true, Role::teacher);

@@ -16,6 +16,7 @@
 #include "shared/score_io.h"
 #include "tests/analysis/analysis_files.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/server/test_database.h"
 
 namespace zol {
 
@@ -48,6 +49,7 @@ std::vector<std::string> analysis_percents() {
 
 class ClassReportTest : public ::testing::Test {
   protected:
+    void SetUp() override { ZOL_SKIP_WITHOUT(database_); }
     std::int64_t add(const std::string& name, const std::string& score_bytes) {
         const std::int64_t id = *store_.add_account(name, "unused hash", false);
         if (!score_bytes.empty()) {
@@ -59,7 +61,8 @@ class ClassReportTest : public ::testing::Test {
     }
 
     ScratchFolder folder_;
-    Store store_{(folder_.path() / "server.sqlite").string()};
+    TestDatabase database_;
+    Store store_{database_.open(folder_.path())};
 };
 
 TEST_F(ClassReportTest, PercentsAreScoreAndAnalysisOwnOnTheSameFiles) {

@@ -13,6 +13,7 @@
 #include "server/server.h"
 #include "tests/analysis/analysis_files.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/server/test_database.h"
 
 namespace zol {
 
@@ -29,6 +30,7 @@ std::string with_status(std::string file, int status) {
 class HistoryTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ZOL_SKIP_WITHOUT(database_);
         write_file("zm_zol.dat", analysis_table_file(fixture_keys(), fixture_topics()));
         id_ = *store_.add_account("Ann", "unused hash", false);
         home_ = student_home(folder_.path().string(), id_);
@@ -61,7 +63,8 @@ class HistoryTest : public ::testing::Test {
     }
 
     ScratchFolder folder_;
-    Store store_{(folder_.path() / "server.sqlite").string()};
+    TestDatabase database_;
+    Store store_{database_.open(folder_.path())};
     boost::asio::io_context io_;
     std::int64_t id_ = 0;
     std::string home_;

@@ -12,6 +12,7 @@
 #include "server/server.h"
 #include "tests/analysis/analysis_files.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/server/test_database.h"
 
 namespace zol {
 
@@ -128,6 +129,7 @@ TEST(ItemStatistics, TwoDecimalsNeverShowANegativeZero) {
 
 class QuestionsCommand : public ::testing::Test {
   protected:
+    void SetUp() override { ZOL_SKIP_WITHOUT(database_); }
     void add(const std::string& name, const std::string& score_bytes) {
         const std::int64_t id = *store_.add_account(name, "unused hash", false);
         const fs::path home = student_home(folder_.path().string(), id);
@@ -145,7 +147,8 @@ class QuestionsCommand : public ::testing::Test {
     }
 
     ScratchFolder folder_;
-    Store store_{(folder_.path() / "server.sqlite").string()};
+    TestDatabase database_;
+    Store store_{database_.open(folder_.path())};
 };
 
 TEST_F(QuestionsCommand, CsvAndPlainReportCountOnlyFinishedRuns) {
