@@ -234,10 +234,11 @@ class PostgresQuery final : public Query {
             default:
                 break;
         }
-        const char* state = PQresultErrorField(result_.get(), PG_DIAG_SQLSTATE);
+        const char* field = PQresultErrorField(result_.get(), PG_DIAG_SQLSTATE);
+        const std::string state = field != nullptr ? field : "";
         const std::string message = failure_of(db_, result_.get());
         result_.reset();
-        if (state != nullptr && state == unique_violation) {
+        if (state == unique_violation) {
             if (may_refuse)
                 run_plain(db_, "ROLLBACK TO SAVEPOINT zol_statement");
             return Step::conflict;
@@ -305,10 +306,17 @@ class PostgresDatabase final : public Database {
         run_plain(db_, "BEGIN");
         db_.in_transaction = true;
     }
+    // Never sent again after a lost connection: the transaction went with it, and a COMMIT
+    // outside one would say it succeeded. A transaction PostgreSQL had already undone (a
+    // statement in it failed) ends as ROLLBACK, which is no success either.
     void commit() override {
         const std::lock_guard<std::mutex> one_at_a_time(db_.lock);
+        Result result = run(db_, [&] { return PQexec(db_.conn, "COMMIT"); });
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            throw StoreError("database error: " + failure_of(db_, result.get()));
+        if (std::string_view(PQcmdStatus(result.get())) != "COMMIT")
+            throw StoreError("database error: the transaction was undone");
         db_.in_transaction = false;
-        run_plain(db_, "COMMIT");
     }
     void rollback() noexcept override {
         const std::lock_guard<std::mutex> one_at_a_time(db_.lock);

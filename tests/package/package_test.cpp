@@ -211,6 +211,8 @@ TEST_F(Package, HoldsItsFilesWhereDebianKeepsThemAndNothingElse) {
         EXPECT_NE(server_depends.output.find(std::string("zolmath (= ") + ZOL_VERSION + ")"),
                   std::string::npos)
             << server_depends.output;
+        // A district's shared PostgreSQL is reached through libpq.
+        EXPECT_NE(server_depends.output.find("libpq5"), std::string::npos) << server_depends.output;
     }
 }
 

@@ -68,6 +68,31 @@ TEST(PostgreSQL, ALostConnectionIsMadeAgainOnceTheServerIsBack) {
     EXPECT_TRUE(store.add_account("Kim", "h", true));
 }
 
+// PostgreSQL undoes a whole transaction once a statement in it failed, where SQLite undoes the
+// statement alone: a COMMIT then must not report success.
+TEST(PostgreSQL, ATransactionUndoneByAFailedStatementIsNoSuccess) {
+    PostgresCluster& cluster = PostgresCluster::shared();
+    if (!cluster.available())
+        GTEST_SKIP() << cluster.why_not();
+    PostgresDatabase database(cluster);
+    ScratchFolder folder;
+    zol::server::Store store(zol::server::open_postgresql(database.url()), folder.path().string());
+    zol::server::Database& db = store.database();
+    const std::int64_t kim = *store.add_account("Kim", "h", true, zol::server::Role::teacher);
+    EXPECT_THROW(
+        zol::server::in_transaction(db,
+                                    [&] {
+                                        ASSERT_TRUE(store.add_class(kim, "never kept"));
+                                        try {
+                                            db.execute("SELECT no_such_column FROM classes");
+                                        } catch (const zol::server::StoreError&) {
+                                        }
+                                    }),
+        zol::server::StoreError);
+    EXPECT_TRUE(store.classes().empty());
+    EXPECT_TRUE(store.add_class(kim, "kept"));
+}
+
 TEST_F(ServerTest, AStoppedPostgresqlIsAnswered503WithOneLogLineAndTheClassGoesOnWhenItIsBack) {
     const auto cluster = PostgresCluster::own();
     if (!cluster->available())
