@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "server/database_url.h"
 #include "server/server.h"
 #include "server/store.h"
 #include "tests/common/postgres_cluster.h"
@@ -47,6 +48,13 @@ class TestDatabase {
         settings.data_folder = data.string();
         settings.database = setting();
         return zol::server::open_store(settings);
+    }
+
+    // A connection of its own to that store's database, as another server sharing it has.
+    std::unique_ptr<zol::server::Database> connect(const std::filesystem::path& data) const {
+        if (postgres_)
+            return zol::server::open_postgresql(postgres_->url());
+        return zol::server::open_sqlite((data / zol::server::database_file).string());
     }
 
     // Every byte the store keeps, to look for what it must never keep in the clear.

@@ -11,6 +11,7 @@
 #include "server/secrets.h"
 #include "server/sign_in_guard.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/server/test_database.h"
 
 using namespace zol::server;
 using namespace std::chrono_literals;
@@ -23,18 +24,20 @@ class Counts {
   public:
     Counts() { bring_up_to_date(db()); }
     Database& db() { return *db_; }
-    std::unique_ptr<Database> another_server() { return open_sqlite(path()); }
+    std::unique_ptr<Database> another_server() { return database_.connect(folder_.path()); }
+    const TestDatabase& database() const { return database_; }
 
   private:
-    std::string path() const { return (folder_.path() / "counts.sqlite").string(); }
     ScratchFolder folder_;
-    std::unique_ptr<Database> db_ = open_sqlite(path());
+    TestDatabase database_;
+    std::unique_ptr<Database> db_ = database_.connect(folder_.path());
 };
 
 }  // namespace
 
 TEST(Throttle, RefusesAfterTheFailuresAllowedUntilTheWindowHasPassed) {
     Counts counts;
+    ZOL_SKIP_WITHOUT(counts.database());
     Throttle throttle(counts.db(), "test", 3, 60s, 100);
     const auto t0 = Throttle::Clock::now();
     throttle.failed("pat", t0);
@@ -53,6 +56,7 @@ TEST(Throttle, RefusesAfterTheFailuresAllowedUntilTheWindowHasPassed) {
 
 TEST(Throttle, ASuccessForgetsTheFailures) {
     Counts counts;
+    ZOL_SKIP_WITHOUT(counts.database());
     Throttle throttle(counts.db(), "test", 2, 60s, 100);
     const auto t0 = Throttle::Clock::now();
     throttle.failed("pat", t0);
@@ -63,6 +67,7 @@ TEST(Throttle, ASuccessForgetsTheFailures) {
 
 TEST(Throttle, TracksNoMoreKeysThanItsCapacity) {
     Counts counts;
+    ZOL_SKIP_WITHOUT(counts.database());
     Throttle throttle(counts.db(), "test", 1, 60s, 3);
     const auto t0 = Throttle::Clock::now();
     for (int i = 0; i < 10; ++i)
@@ -75,6 +80,7 @@ TEST(Throttle, TracksNoMoreKeysThanItsCapacity) {
 
 TEST(SignInGuard, HoldsBackOnlyTheGuessingPairAndDelaysTheRest) {
     Counts counts;
+    ZOL_SKIP_WITHOUT(counts.database());
     SignInGuard guard(counts.db());
     const auto t0 = SignInGuard::Clock::now();
     for (int i = 0; i < failures_per_pair; ++i)
@@ -107,6 +113,7 @@ TEST(SignInGuard, TheDelayDoublesFromItsFirstStepToItsLongest) {
 
 TEST(Throttle, ForgetsRunOutWindowsAndKeepsNoTypedText) {
     Counts counts;
+    ZOL_SKIP_WITHOUT(counts.database());
     Throttle throttle(counts.db(), "test", 3, 60s, 100);
     const auto t0 = Throttle::Clock::now();
     for (const char* key : {"Pat", "Kim", "10.0.0.3"})
@@ -124,6 +131,7 @@ TEST(Throttle, ForgetsRunOutWindowsAndKeepsNoTypedText) {
 
 TEST(Throttle, AClockSetBackHoldsNoKeyBackLongerThanAWindow) {
     Counts counts;
+    ZOL_SKIP_WITHOUT(counts.database());
     Throttle throttle(counts.db(), "test", 3, 60s, 100);
     const auto t0 = Throttle::Clock::now();
     // Counted by a server whose clock is a few seconds ahead: still counted here...
@@ -142,6 +150,7 @@ TEST(Throttle, AClockSetBackHoldsNoKeyBackLongerThanAWindow) {
 // name and address may make get through between them.
 TEST(SignInGuard, ServersCountingAtOnceLoseNoCount) {
     Counts counts;
+    ZOL_SKIP_WITHOUT(counts.database());
     ASSERT_TRUE(secrets_ready());
     constexpr int servers = 4;
     constexpr int attempts_each = 10;
