@@ -65,7 +65,7 @@ class App::HashSlot {
 };
 
 App::App(boost::asio::io_context& io, const Settings& settings, Store& store, const WebFiles& web,
-         SessionRegistry& sessions)
+         SessionRegistry& sessions, LastingFault& database_fault)
     : io_(io),
       settings_(settings),
       store_(store),
@@ -77,7 +77,8 @@ App::App(boost::asio::io_context& io, const Settings& settings, Store& store, co
           [this](std::function<void()> work) { boost::asio::post(database_, std::move(work)); }),
       guard_(store.database()),
       hashing_(2),
-      unknown_name_hash_(hash_password(new_token())) {}
+      unknown_name_hash_(hash_password(new_token())),
+      database_fault_(database_fault) {}
 
 App::~App() {
     hashing_.join();

@@ -53,8 +53,9 @@ struct PageGrant {
 
 class App {
   public:
+    // `database_fault` is the server's one note of a lasting database fault.
     App(boost::asio::io_context& io, const Settings& settings, Store& store, const WebFiles& web,
-        SessionRegistry& sessions);
+        SessionRegistry& sessions, LastingFault& database_fault);
     ~App();
 
     // Answers one request (not an upgrade); `done` is called on the event loop, perhaps later.
@@ -152,7 +153,7 @@ class App {
     std::string unknown_name_hash_;
     std::function<bool()> store_reached_;
     // What the database last failed with, so a lasting fault is logged once.
-    LastingFault database_fault_;
+    LastingFault& database_fault_;
     std::atomic<bool> revocation_check_waiting_{false};
 };
 

@@ -28,14 +28,16 @@ Leaving leaving_for(const std::string& word) {
 }  // namespace
 
 DistrictNode::DistrictNode(boost::asio::io_context& io, std::string node, Store& store,
-                           std::string students_home, OnDatabase on_database, PlanFor plan_for)
+                           std::string students_home, OnDatabase on_database, PlanFor plan_for,
+                           LastingFault& database_fault)
     : io_(io),
       node_(std::move(node)),
       store_(store),
       students_home_(std::move(students_home)),
       on_database_(std::move(on_database)),
       plan_for_(std::move(plan_for)),
-      beat_timer_(io) {}
+      beat_timer_(io),
+      database_fault_(database_fault) {}
 
 DistrictNode::~DistrictNode() {
     *alive_ = false;
@@ -51,7 +53,8 @@ void DistrictNode::start(SessionRegistry& sessions, std::function<void()> each_b
             beat(store_.database(), node_, now);
             reached_ms_ = now;
         } catch (const StoreError& error) {
-            log_event(std::string("database error: ") + error.what());
+            if (database_fault_.begins(error.what()))
+                log_event(std::string("database error: ") + error.what());
         }
     });
     beat_timer_.expires_after(node_heartbeat);
@@ -89,7 +92,8 @@ void DistrictNode::try_claim(std::int64_t account_id, std::function<bool()> want
                 }
             }
         } catch (const StoreError& error) {
-            log_event(std::string("database error: ") + error.what());
+            if (database_fault_.begins(error.what()))
+                log_event(std::string("database error: ") + error.what());
         } catch (const std::exception& error) {
             log_event("session of account " + std::to_string(account_id) +
                       " cannot be prepared: " + error.what());
@@ -118,7 +122,8 @@ void DistrictNode::released(std::int64_t account_id) {
                                  students_home_ + "/" + std::to_string(account_id), node_);
             release_session(store_.database(), account_id, node_);
         } catch (const StoreError& error) {
-            log_event(std::string("database error: ") + error.what());
+            if (database_fault_.begins(error.what()))
+                log_event(std::string("database error: ") + error.what());
         }
     });
 }
@@ -176,12 +181,11 @@ void DistrictNode::tick() {
                     if (const auto session = weak.lock(); session && !session->ending())
                         session->end(leaving.reason, leaving.cause);
             });
-            problem_.clear();
+            database_fault_.clear();
         } catch (const StoreError& error) {
             // A lasting fault is told once, not every second.
-            if (problem_ != error.what())
+            if (database_fault_.begins(error.what()))
                 log_event(std::string("database error: ") + error.what());
-            problem_ = error.what();
         }
     });
     beat_timer_.expires_after(node_heartbeat);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "server/event_log.h"
 #include "server/node_registry.h"
 #include "server/pty_process.h"
 #include "server/session_registry.h"
@@ -34,8 +35,11 @@ class DistrictNode {
     // worker from its account.
     using PlanFor = std::function<LaunchPlan(std::int64_t, const std::optional<Account>&)>;
 
+    // `database_fault` is the server's one note of a lasting database fault, which the node's
+    // beat meets as the requests do.
     DistrictNode(boost::asio::io_context& io, std::string node, Store& store,
-                 std::string students_home, OnDatabase on_database, PlanFor plan_for);
+                 std::string students_home, OnDatabase on_database, PlanFor plan_for,
+                 LastingFault& database_fault);
     ~DistrictNode();
     DistrictNode(const DistrictNode&) = delete;
     DistrictNode& operator=(const DistrictNode&) = delete;
@@ -70,10 +74,9 @@ class DistrictNode {
     SessionRegistry* sessions_ = nullptr;
     std::function<void()> each_beat_;
     boost::asio::steady_timer beat_timer_;
-    // What the registry shows of each session, as last written, and the store's last fault
-    // (both on the database worker).
+    // What the registry shows of each session, as last written (on the database worker).
     std::map<std::int64_t, SessionView> shown_;
-    std::string problem_;
+    LastingFault& database_fault_;
     std::atomic<std::int64_t> reached_ms_{0};
     // Work still queued when the node goes finds it gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

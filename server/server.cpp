@@ -114,10 +114,10 @@ Server::Server(boost::asio::io_context& io, Settings settings)
               if (account)
                   program.extra_environment.push_back("ZOL_STUDENT_NAME=" + account->name);
               return program;
-          }),
-      app_(io, settings_, store_, web_, sessions_),
+          },
+          database_fault_),
+      app_(io, settings_, store_, web_, sessions_, database_fault_),
       listener_(io, settings_, app_, settings_.max_sessions * 2 + spare_connections),
-      revocation_timer_(io),
       stop_timer_(io) {
     app_.answer_health_from([this] { return district_.reached_store_recently(); });
     // The names the pages are checked against carry the port really bound.
@@ -142,27 +142,17 @@ void Server::start() {
     store_.remove_expired_tokens(now_seconds());
     // A store other nodes or class commands change without a file to watch here (PostgreSQL,
     // or one this node reaches by another path) is looked at for revoked sign-ins at each beat.
+    // Asked rather than told through PostgreSQL's LISTEN/NOTIFY: one small query a second, no
+    // second connection to keep and make again after a restart, and every change is seen,
+    // made by any node, any command or by hand.
     district_.start(sessions_, [this] { app_.check_revocations(); });
     listener_.start();
-    if (!database_watcher_)
-        poll_revocations();
-}
-
-void Server::poll_revocations() {
-    revocation_timer_.expires_after(revocation_poll);
-    revocation_timer_.async_wait([this](const boost::system::error_code& error) {
-        if (error || stopping_)
-            return;
-        app_.check_revocations();
-        poll_revocations();
-    });
 }
 
 void Server::stop() {
     if (stopping_)
         return;
     stopping_ = true;
-    revocation_timer_.cancel();
     listener_.stop();
     sessions_.end_all(ended_message, "the server is stopping");
     stop_when_empty(stop_polls);

@@ -4,7 +4,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -21,13 +20,6 @@ namespace zol::server {
 
 // The database file and the students' folders inside the data folder.
 inline constexpr const char* database_file = "server.sqlite";
-
-// What a class command changes in a shared PostgreSQL database (a student removed, a password
-// reset) reaches the running server within this. Asked on the database worker rather than
-// through LISTEN/NOTIFY: one small query a second per server, no second connection to keep
-// and make again after a restart, and it sees every change, made by any node, any command or
-// by hand.
-inline constexpr auto revocation_poll = std::chrono::seconds(1);
 
 // Makes the data folder (private to this user) and returns the database file's path.
 std::string prepare_data_folder(const std::string& folder);
@@ -57,20 +49,20 @@ class Server {
 
   private:
     void stop_when_empty(int polls_left);
-    void poll_revocations();
 
     boost::asio::io_context& io_;
     Settings settings_;
     Store store_;
+    // What the database last failed with, for the requests and the node's beat alike.
+    LastingFault database_fault_;
     WebFiles web_;
     SessionRegistry sessions_;
     // Before the answers: its work on the database worker is done before the worker goes.
     DistrictNode district_;
     App app_;
     Listener listener_;
-    // A SQLite file is watched; PostgreSQL, which no file here shows, is asked every second.
+    // A SQLite file is watched where it is; PostgreSQL shows no file here.
     std::optional<DatabaseWatcher> database_watcher_;
-    boost::asio::steady_timer revocation_timer_;
     boost::asio::steady_timer stop_timer_;
     bool stopping_ = false;
 };

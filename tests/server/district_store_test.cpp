@@ -8,6 +8,7 @@
 #include "server/node_registry.h"
 #include "server/student_files.h"
 #include "tests/common/scratch_folder.h"
+#include "tests/server/test_database.h"
 
 using namespace zol::server;
 namespace fs = std::filesystem;
@@ -19,6 +20,7 @@ constexpr std::int64_t now = 1'800'000'000'000;
 class DistrictStore : public ::testing::Test {
   protected:
     void SetUp() override {
+        ZOL_SKIP_WITHOUT(database_);
         fs::create_directories(folder_.path() / students_folder);
         id_ = *a_.add_account("Pat Lee", "unused hash", false);
     }
@@ -26,8 +28,9 @@ class DistrictStore : public ::testing::Test {
     Database& b() { return *b_db_; }
 
     ScratchFolder folder_;
-    Store a_{(folder_.path() / "server.sqlite").string()};
-    std::unique_ptr<Database> b_db_ = open_sqlite((folder_.path() / "server.sqlite").string());
+    TestDatabase database_;
+    Store a_{database_.open(folder_.path())};
+    std::unique_ptr<Database> b_db_ = database_.connect(folder_.path());
     std::int64_t id_ = 0;
 };
 
@@ -101,8 +104,7 @@ TEST_F(DistrictStore, AFinishedRunNotedByTwoNodesIsKeptOnce) {
     attempt.account_id = id_;
     attempt.mode_status = 4;
     attempt.answers = std::string(60, '1');
-    Store b_store(open_sqlite((folder_.path() / "server.sqlite").string()),
-                  (folder_.path() / students_folder).string());
+    Store b_store(database_.connect(folder_.path()), (folder_.path() / students_folder).string());
     EXPECT_TRUE(a_.add_attempt(attempt, "4:0:111:Pat"));
     EXPECT_FALSE(b_store.add_attempt(attempt, "4:0:111:Pat"));
     EXPECT_EQ(a_.attempts(id_).size(), 1u);

@@ -15,20 +15,26 @@ namespace {
 
 class DistrictTest : public ServerTest {
   protected:
-    // Node A keeps the store in its data folder; node B reaches the same file.
+    // Both nodes name the test's PostgreSQL database; with SQLite, node A keeps the store in its
+    // data folder and node B reaches the same file.
     void start_nodes() {
         a_ = node("node-a", data_);
         ASSERT_NE(a_->port(), 0) << a_->log();
         const fs::path b_data = folder_.path() / "data-b";
         fs::create_directories(b_data);
-        fs::create_symlink(data_ / zol::server::database_file, b_data / zol::server::database_file);
+        if (!database_.postgresql())
+            fs::create_symlink(data_ / zol::server::database_file,
+                               b_data / zol::server::database_file);
         b_ = node("node-b", b_data);
         ASSERT_NE(b_->port(), 0) << b_->log();
     }
 
     std::unique_ptr<ServerProcess> node(const std::string& name, const fs::path& data) {
+        std::vector<std::string> arguments{"--node", name};
+        if (!settings_.database.empty())
+            arguments.insert(arguments.end(), {"--database", settings_.database});
         return std::make_unique<ServerProcess>(data, settings_.launcher, data.string() + ".log",
-                                               std::vector<std::string>{"--node", name});
+                                               arguments);
     }
 
     // The sign-in of a new account on `node`: its one-time password, then its own.
@@ -56,7 +62,7 @@ class DistrictTest : public ServerTest {
 
     // The answers line of the student's score file as the store keeps it.
     std::string stored_answers(const std::string& name) {
-        zol::server::Store store((data_ / zol::server::database_file).string());
+        zol::server::Store store = database_.open(data_);
         const auto bytes =
             zol::server::stored_file(store.database(), account_id(name), "sm_zol.dat");
         return bytes ? score_line(*bytes, 5) : std::string();

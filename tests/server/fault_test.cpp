@@ -326,8 +326,8 @@ TEST_F(ServerTest, ARevokedSignInEndsItsOpenPageAtOnce) {
         EXPECT_EQ(page.wait_for_text(2s), c.told);
         EXPECT_TRUE(page.wait_for_close(2s));
         // A SQLite file's change is seen at once; a shared PostgreSQL database is asked every
-        // revocation_poll.
-        const auto bound = database_.postgresql() ? zol::server::revocation_poll + 500ms : 1s;
+        // node_heartbeat.
+        const auto bound = database_.postgresql() ? zol::server::node_heartbeat + 500ms : 1s;
         EXPECT_LT(std::chrono::steady_clock::now() - revoked_at, bound);
     }
 }

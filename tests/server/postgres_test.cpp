@@ -114,7 +114,7 @@ TEST_F(ServerTest, AStoppedPostgresqlIsAnswered503WithOneLogLineAndTheClassGoesO
     page.keys("A");
     const bool typed = page.wait_for_screen("Enter Student Name: PatA", 5s);
     // The once-a-second check meets the same fault and says nothing more.
-    std::this_thread::sleep_for(zol::server::revocation_poll * 2);
+    std::this_thread::sleep_for(zol::server::node_heartbeat * 2);
     const Reply again =
         http_request(port(), "POST", "/login", "name=Kim&password=kims+own+password", "", origin());
     const std::string log = testing::internal::GetCapturedStderr();
@@ -134,6 +134,8 @@ TEST_F(ServerTest, AStoppedPostgresqlIsAnswered503WithOneLogLineAndTheClassGoesO
     // Back again: the same server signs Kim in, and a class command's change reaches it.
     EXPECT_EQ(sign_in("Kim", "kims own password").size(), 64u);
     class_command({"remove", "Pat"});
-    EXPECT_EQ(page.wait_for_text(zol::server::revocation_poll + 2s), zol::server::ended_message);
+    EXPECT_EQ(page.wait_for_text(
+                  std::chrono::ceil<std::chrono::seconds>(zol::server::node_heartbeat) + 2s),
+              zol::server::ended_message);
     stop();  // while its database is there
 }
