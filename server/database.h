@@ -33,6 +33,9 @@ class Query {
     virtual Query& bind(int index, std::optional<std::int64_t> value) = 0;
     // Bytes as they are (a score file in code page 437, which is no text encoding).
     virtual Query& bind_bytes(int index, std::string_view bytes) = 0;
+    // Text in code page 437 for a {code page text} column (schema.h): text to SQLite, which
+    // keeps any bytes and compares it with the text already there, bytes to PostgreSQL.
+    virtual Query& bind_code_page_text(int index, std::string_view text) = 0;
     // Runs the query the first time, then moves to its next row; throws StoreError on a fault.
     virtual Step next() = 0;
     virtual std::int64_t integer(int column) = 0;

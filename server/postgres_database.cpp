@@ -115,6 +115,9 @@ class PostgresQuery final : public Query {
     Query& bind_bytes(int index, std::string_view bytes) override {
         return set(index, std::string(bytes), bytea_type, binary_format);
     }
+    Query& bind_code_page_text(int index, std::string_view text) override {
+        return bind_bytes(index, text);
+    }
 
     Step next() override {
         if (!result_)

@@ -40,6 +40,11 @@ class SqliteQuery final : public Query {
             sqlite3_bind_int64(statement_, index, *value);
         return *this;
     }
+    Query& bind_code_page_text(int index, std::string_view text) override {
+        sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+        return *this;
+    }
     Query& bind_bytes(int index, std::string_view bytes) override {
         sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
         return *this;

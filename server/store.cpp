@@ -357,7 +357,7 @@ void Store::set_finished_run(std::int64_t account_id, const std::optional<std::s
            "ON CONFLICT (account_id, test) DO UPDATE SET run = excluded.run")
         ->bind(1, account_id)
         .bind(2, std::int64_t{test})
-        .bind_bytes(3, *run)
+        .bind_code_page_text(3, *run)
         .step();
 }
 
@@ -369,7 +369,10 @@ bool Store::add_attempt(const Attempt& attempt, const std::string& run) {
             "INSERT INTO test_runs (account_id, test, run) VALUES (?, ?, ?) "
             "ON CONFLICT (account_id, test) DO UPDATE SET run = excluded.run "
             "WHERE test_runs.run != excluded.run");
-        noted->bind(1, attempt.account_id).bind(2, std::int64_t{attempt.test}).bind(3, run).step();
+        noted->bind(1, attempt.account_id)
+            .bind(2, std::int64_t{attempt.test})
+            .bind_code_page_text(3, run)
+            .step();
         if (noted->changes() == 0)
             return false;
         db_->prepare(
