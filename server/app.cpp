@@ -104,7 +104,7 @@ void App::guarded(const Request& request, const Responder& done,
     try {
         work();
     } catch (const StoreError& error) {
-        if (database_fault_.begins(error.what()))
+        if (database_fault_.begins(error.lasting()))
             log_database_error(error);
         done(records_unreachable_page(request));
     } catch (const std::exception& error) {
@@ -477,7 +477,7 @@ void App::check_upgrade(const Request& request, const Peer& connection,
             else
                 checked = PageGrant{account->account.id, account->token_hash};
         } catch (const StoreError& error) {
-            if (database_fault_.begins(error.what()))
+            if (database_fault_.begins(error.lasting()))
                 log_database_error(error);
             checked = records_unreachable_page(request);
         }
@@ -499,7 +499,7 @@ void App::check_revocations() {
             boost::asio::post(io_, [this, live = std::move(live)] { sessions_.end_revoked(live); });
         } catch (const StoreError& error) {
             // A database lost for good is told once, not at every check.
-            if (database_fault_.begins(error.what()))
+            if (database_fault_.begins(error.lasting()))
                 log_database_error(error);
         }
     });

@@ -16,6 +16,15 @@ namespace zol::server {
 class StoreError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    // `lasting`: what stays the same while this fault lasts (the database out of reach), where
+    // the engine's own words change from one try to the next.
+    StoreError(const std::string& what, std::string lasting)
+        : std::runtime_error(what), lasting_(std::move(lasting)) {}
+    // Tells one fault from another, so a lasting one is logged once.
+    std::string lasting() const { return lasting_.empty() ? std::string(what()) : lasting_; }
+
+  private:
+    std::string lasting_;
 };
 
 enum class Engine { sqlite, postgresql };

@@ -53,7 +53,7 @@ void DistrictNode::start(SessionRegistry& sessions, std::function<void()> each_b
             beat(store_.database(), node_, now);
             reached_ms_ = now;
         } catch (const StoreError& error) {
-            if (database_fault_.begins(error.what()))
+            if (database_fault_.begins(error.lasting()))
                 log_event(std::string("database error: ") + error.what());
         }
     });
@@ -92,7 +92,7 @@ void DistrictNode::try_claim(std::int64_t account_id, std::function<bool()> want
                 }
             }
         } catch (const StoreError& error) {
-            if (database_fault_.begins(error.what()))
+            if (database_fault_.begins(error.lasting()))
                 log_event(std::string("database error: ") + error.what());
         } catch (const std::exception& error) {
             log_event("session of account " + std::to_string(account_id) +
@@ -122,7 +122,7 @@ void DistrictNode::released(std::int64_t account_id) {
                                  students_home_ + "/" + std::to_string(account_id), node_);
             release_session(store_.database(), account_id, node_);
         } catch (const StoreError& error) {
-            if (database_fault_.begins(error.what()))
+            if (database_fault_.begins(error.lasting()))
                 log_event(std::string("database error: ") + error.what());
         }
     });
@@ -184,7 +184,7 @@ void DistrictNode::tick() {
             database_fault_.clear();
         } catch (const StoreError& error) {
             // A lasting fault is told once, not every second.
-            if (database_fault_.begins(error.what()))
+            if (database_fault_.begins(error.lasting()))
                 log_event(std::string("database error: ") + error.what());
         }
     });

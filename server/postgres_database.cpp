@@ -59,27 +59,31 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// The connection is lost: said with libpq's words, told apart from other faults by where alone,
+// since those words change while the database stays out of reach.
+StoreError unreachable(const Connection& db) {
+    const std::string lost = "cannot reach the database " + db.where;
+    return StoreError(lost + ": " + message_of(db.conn), lost);
+}
+
 // Sends a query with `send` and returns its result; after a lost connection (the server
 // restarted) the connection is made again and the query sent once more, outside a transaction
 // only, since a transaction's earlier statements were lost with it.
 template <typename Send>
 Result run(Connection& db, Send&& send) {
-    const auto lost = [&] {
-        return StoreError("cannot reach the database " + db.where + ": " + message_of(db.conn));
-    };
     for (int attempt = 0;; ++attempt) {
         if (PQstatus(db.conn) == CONNECTION_BAD) {
             if (db.in_transaction)
-                throw lost();
+                throw unreachable(db);
             PQreset(db.conn);
             if (PQstatus(db.conn) == CONNECTION_BAD)
-                throw lost();
+                throw unreachable(db);
         }
         Result result(send());
         if (PQstatus(db.conn) != CONNECTION_BAD)
             return result;
         if (attempt > 0 || db.in_transaction)
-            throw lost();
+            throw unreachable(db);
     }
 }
 
@@ -358,8 +362,7 @@ class PostgresDatabase final : public Database {
             return;
         PQreset(db_.conn);
         if (PQstatus(db_.conn) != CONNECTION_OK)
-            throw StoreError("cannot reach the database " + db_.where + ": " +
-                             message_of(db_.conn));
+            throw unreachable(db_);
     }
     std::string where() const override { return db_.where; }
 
