@@ -1,6 +1,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 #include "server/database.h"
 
 namespace zol::server {
@@ -8,6 +11,7 @@ namespace {
 
 // Another process (the class commands beside a running server) may hold the lock this long.
 constexpr int busy_timeout_ms = 5000;
+constexpr int settings_retry_ms = 10;
 
 // Set on every connection: the journal that lets readers go on while one writes, and the
 // references between tables kept.
@@ -95,6 +99,15 @@ class SqliteDatabase final : public Database {
         }
         sqlite3_busy_timeout(db_, busy_timeout_ms);
         try {
+            // Processes opening a new file at once: the switch to WAL can find the file locked
+            // without the busy wait, so it is tried again for as long as that wait would.
+            for (int waited_ms = 0;; waited_ms += settings_retry_ms) {
+                if (sqlite3_exec(db_, connection_settings, nullptr, nullptr, nullptr) !=
+                        SQLITE_BUSY ||
+                    waited_ms >= busy_timeout_ms)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(settings_retry_ms));
+            }
             execute(connection_settings);
         } catch (const StoreError& failure) {
             sqlite3_close(db_);
