@@ -226,6 +226,10 @@ bool PageSocket::wait_for_screen(const std::string& words, std::chrono::seconds 
     return run_until([&] { return screen_words().find(wanted) != std::string::npos; }, timeout);
 }
 
+bool PageSocket::wait_for_output(std::chrono::seconds timeout) {
+    return run_until([&] { return !raw_.empty(); }, timeout);
+}
+
 std::string PageSocket::wait_for_text(std::chrono::seconds timeout) {
     if (!run_until([&] { return !texts_.empty(); }, timeout))
         return {};

@@ -67,6 +67,8 @@ class PageSocket {
     // Reads until the screen's text (escape sequences and spaces left out) holds `words`.
     bool wait_for_screen(const std::string& words,
                          std::chrono::seconds timeout = std::chrono::seconds(30));
+    // Reads until the screen's first bytes come (a picture has no words); false when none do.
+    bool wait_for_output(std::chrono::seconds timeout = std::chrono::seconds(30));
     // Reads until a text message comes; empty when the connection ends first.
     std::string wait_for_text(std::chrono::seconds timeout = std::chrono::seconds(30));
     // Whether the server closed the connection within the time.

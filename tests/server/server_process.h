@@ -23,6 +23,8 @@ class ServerProcess {
     unsigned short port() const { return port_; }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string log() const;
+    // The process while it runs, -1 once it ended.
+    pid_t pid() const { return pid_; }
     // Sends `signal` and waits for the process to end.
     void end(int signal);
 
