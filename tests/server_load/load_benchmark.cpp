@@ -214,11 +214,7 @@ int main(int argc, char** argv) {
     ScratchFolder folder;
     const fs::path prefix = folder.path() / "prefix";
     const fs::path data = folder.path() / "data";
-    const std::string install = std::string(ZOL_CMAKE) + " --install '" + ZOL_BINARY_DIR +
-                                "' --prefix '" + prefix.string() + "' >/dev/null && " + ZOL_CMAKE +
-                                " --install '" + ZOL_BINARY_DIR + "' --prefix '" + prefix.string() +
-                                "' --component server >/dev/null";
-    if (std::system(install.c_str()) != 0)
+    if (!install_build(prefix))
         return 1;
     setenv("ZOL_PRINTER", (folder.path() / "printer.txt").c_str(), 1);
     std::printf("%d students, %d s of answering\n", students, seconds);

@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace zol {
+
+bool install_build(const std::filesystem::path& prefix) {
+    const std::string install = std::string(ZOL_CMAKE) + " --install '" + ZOL_BINARY_DIR +
+                                "' --prefix '" + prefix.string() + "' >/dev/null && " + ZOL_CMAKE +
+                                " --install '" + ZOL_BINARY_DIR + "' --prefix '" + prefix.string() +
+                                "' --component server >/dev/null";
+    return std::system(install.c_str()) == 0;
+}
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty())

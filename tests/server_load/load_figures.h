@@ -1,9 +1,11 @@
-// What the load benchmarks measure and how: percentiles, a process's processor time, memory
-// and wake-ups read from /proc, and the question number as the screen shows it.
+// What the load benchmarks share: the build installed as a school has it, percentiles, a
+// process's processor time, memory and wake-ups read from /proc, and the question number as the
+// screen shows it.
 #pragma once
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ long status_value(pid_t pid, const std::string& key);
 
 // Context switches of all the process's threads.
 long wake_ups(pid_t pid);
+
+// Installs this build, the suite and the server, into `prefix`, as a school's machine has it.
+bool install_build(const std::filesystem::path& prefix);
 
 // "QUESTION: 07" as Test Mode writes it.
 std::string question_words(int n);
