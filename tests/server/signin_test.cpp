@@ -276,8 +276,10 @@ namespace {
 // student's suite starts here, so the launcher is a stand-in.
 class Node {
   public:
-    Node(const std::filesystem::path& data, const std::string& launcher, const std::string& name)
-        : server_(data, launcher, data.parent_path() / (name + ".out"), {"--node", name}) {}
+    Node(const std::filesystem::path& data, const std::string& database,
+         const std::string& launcher, const std::string& name)
+        : server_(data, launcher, data.parent_path() / (name + ".out"),
+                  {"--node", name, "--database", database}) {}
 
     unsigned short port() const { return server_.port(); }
     std::string log() const { return server_.log(); }
@@ -304,21 +306,23 @@ class Node {
 TEST(ServerNodes, FailuresOnOneServerHoldBackTheNextTryOnAnother) {
     ASSERT_TRUE(zol::server::secrets_ready());
     ScratchFolder folder;
+    TestDatabase database;
+    ZOL_SKIP_WITHOUT(database);
+    // Each node has a data folder of its own; the store is one SQLite file, or PostgreSQL.
     const std::filesystem::path data = folder.path() / "data";
-    std::filesystem::create_directories(data);
+    const std::string shared = database.postgresql()
+                                   ? database.setting()
+                                   : "sqlite:" + (data / zol::server::database_file).string();
     const std::string launcher = (folder.path() / "zolmath").string();
     write_file(launcher, "#!/bin/sh\n");
     chmod(launcher.c_str(), 0755);
-    const std::string database = (data / zol::server::database_file).string();
-    {
-        zol::server::Store store(database);
-        for (const char* name : {"Pat", "Kim"})
-            ASSERT_TRUE(store.add_account(
-                name, zol::server::hash_password(std::string(name) + "s own password"), false));
-    }
-    const Node a(data, launcher, "a");
+    zol::server::Store store = database.open(data);
+    for (const char* name : {"Pat", "Kim"})
+        ASSERT_TRUE(store.add_account(
+            name, zol::server::hash_password(std::string(name) + "s own password"), false));
+    const Node a(folder.path() / "node-a", shared, launcher, "a");
     ASSERT_NE(a.port(), 0) << a.log();
-    const Node b(data, launcher, "b");
+    const Node b(folder.path() / "node-b", shared, launcher, "b");
     ASSERT_NE(b.port(), 0) << b.log();
 
     // What one server would answer, whichever of the two each attempt reaches.
@@ -366,7 +370,6 @@ TEST(ServerNodes, FailuresOnOneServerHoldBackTheNextTryOnAnother) {
 
     // Once the window has passed (the counts made that much older), the pairs held back sign in
     // on either server.
-    zol::server::Store store(database);
     auto older =
         store.database().prepare("UPDATE sign_in_failures SET window_start = window_start - ?1");
     older->bind(

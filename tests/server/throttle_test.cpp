@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -179,4 +180,37 @@ TEST(SignInGuard, ServersCountingAtOnceLoseNoCount) {
     Throttle addresses(counts.db(), "address", free_failures_per_address, guess_window,
                        guess_capacity);
     EXPECT_EQ(addresses.failures("10.0.0.4", t0), servers * attempts_each);
+}
+
+// Two servers each counting afresh a key whose window ran out, while each clears the rows that
+// have run out: neither clean-up may wait for the other's row, or the two would wait for each
+// other and the database would end one sign-in with an error.
+TEST(Throttle, TwoServersClearingAtOnceNeverWaitForEachOther) {
+    Counts counts;
+    ZOL_SKIP_WITHOUT(counts.database());
+    const auto first = counts.another_server();
+    const auto second = counts.another_server();
+    const auto t0 = Throttle::Clock::now();
+    Throttle one(*first, "test", 3, 60s, 100);
+    // This server has just cleared up, so its next new window clears nothing.
+    one.failed("elsewhere", t0);
+    Throttle(counts.db(), "test", 3, 60s, 100).failed("pat", t0 - 10min);
+    Throttle(counts.db(), "test", 3, 60s, 100).failed("kim", t0 - 10min);
+
+    first->begin();
+    EXPECT_EQ(one.failed("pat", t0 + 1ms), 1);
+    auto other = std::async(std::launch::async, [&] {
+        in_transaction(*second, [&] {
+            // Counts kim afresh, then clears: pat's old row is the first server's now.
+            Throttle(*second, "test", 3, 60s, 100).failed("kim", t0 + 1ms);
+        });
+    });
+    // Give the other a moment to reach its clean-up, then clear here too.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_NO_THROW(Throttle(*first, "test", 3, 60s, 100).failed("lee", t0 + 2ms));
+    EXPECT_NO_THROW(first->commit());
+    EXPECT_NO_THROW(other.get());
+    Throttle look(counts.db(), "test", 3, 60s, 100);
+    for (const char* key : {"pat", "kim", "lee"})
+        EXPECT_EQ(look.failures(key, t0 + 3ms), 1) << key;
 }
