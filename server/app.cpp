@@ -418,10 +418,9 @@ void App::signed_in_now(const Request& request, const Peer& peer, const std::str
 Response App::open_session(const Account& account, const Request& request, const Peer& peer) {
     // A new sign-in gets a new token, and every older one stops working: the session is
     // this page's now.
-    store_.remove_tokens_of(account.id);
-    store_.remove_expired_tokens(now_seconds());
     const std::string token = new_token();
-    store_.add_token(token_hash(token), account.id, now_seconds() + token_lifetime_seconds);
+    store_.replace_tokens_of(account.id, token_hash(token), now_seconds() + token_lifetime_seconds,
+                             now_seconds());
     log_event("signed in: " + account_words(account) + " from " + peer.address);
     // A suite of the student's on another node is hung up now, so it has saved by the time
     // this page asks for it.

@@ -331,6 +331,15 @@ void Store::remove_tokens_of(std::int64_t account_id) {
     db_->prepare("DELETE FROM tokens WHERE account_id = ?")->bind(1, account_id).step();
 }
 
+void Store::replace_tokens_of(std::int64_t account_id, const std::string& hash,
+                              std::int64_t expires, std::int64_t now) {
+    in_transaction(*db_, [&] {
+        remove_tokens_of(account_id);
+        remove_expired_tokens(now);
+        add_token(hash, account_id, expires);
+    });
+}
+
 void Store::remove_expired_tokens(std::int64_t now) {
     db_->prepare("DELETE FROM tokens WHERE expires <= ?")->bind(1, now).step();
 }

@@ -135,6 +135,11 @@ class Store {
     std::map<std::string, std::int64_t> live_tokens(std::int64_t now);
     void remove_token(const std::string& hash);
     void remove_tokens_of(std::int64_t account_id);
+    // A new sign-in's token in place of every older one of the account, at once: another
+    // server sharing the store never sees the account without a sign-in in between, which it
+    // would take for a revoked one.
+    void replace_tokens_of(std::int64_t account_id, const std::string& hash, std::int64_t expires,
+                           std::int64_t now);
     void remove_expired_tokens(std::int64_t now);
 
     // The history: the finished runs kept, oldest first. `run` names the finished run the
