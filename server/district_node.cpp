@@ -53,15 +53,10 @@ void DistrictNode::start(SessionRegistry& sessions, std::function<void()> each_b
             beat(store_.database(), node_, now);
             reached_ms_ = now;
         } catch (const StoreError& error) {
-            if (database_fault_.begins(error.lasting()))
-                log_event(std::string("database error: ") + error.what());
+            note_fault(error);
         }
     });
-    beat_timer_.expires_after(node_heartbeat);
-    beat_timer_.async_wait([this, alive = alive_](const boost::system::error_code& error) {
-        if (!error && *alive)
-            tick();
-    });
+    schedule_tick();
 }
 
 void DistrictNode::prepare(std::int64_t account_id, std::function<bool()> wanted,
@@ -92,8 +87,7 @@ void DistrictNode::try_claim(std::int64_t account_id, std::function<bool()> want
                 }
             }
         } catch (const StoreError& error) {
-            if (database_fault_.begins(error.lasting()))
-                log_event(std::string("database error: ") + error.what());
+            note_fault(error);
         } catch (const std::exception& error) {
             log_event("session of account " + std::to_string(account_id) +
                       " cannot be prepared: " + error.what());
@@ -122,10 +116,23 @@ void DistrictNode::released(std::int64_t account_id) {
                                  students_home_ + "/" + std::to_string(account_id), node_);
             release_session(store_.database(), account_id, node_);
         } catch (const StoreError& error) {
-            if (database_fault_.begins(error.lasting()))
-                log_event(std::string("database error: ") + error.what());
+            note_fault(error);
         }
     });
+}
+
+void DistrictNode::schedule_tick() {
+    beat_timer_.expires_after(node_heartbeat);
+    beat_timer_.async_wait([this, alive = alive_](const boost::system::error_code& error) {
+        if (!error && *alive)
+            tick();
+    });
+}
+
+void DistrictNode::note_fault(const StoreError& error) {
+    // A lasting fault is told once, not every second.
+    if (database_fault_.begins(error.lasting()))
+        log_event(std::string("database error: ") + error.what());
 }
 
 void DistrictNode::tick() {
@@ -183,16 +190,10 @@ void DistrictNode::tick() {
             });
             database_fault_.clear();
         } catch (const StoreError& error) {
-            // A lasting fault is told once, not every second.
-            if (database_fault_.begins(error.lasting()))
-                log_event(std::string("database error: ") + error.what());
+            note_fault(error);
         }
     });
-    beat_timer_.expires_after(node_heartbeat);
-    beat_timer_.async_wait([this, alive = alive_](const boost::system::error_code& error) {
-        if (!error && *alive)
-            tick();
-    });
+    schedule_tick();
 }
 
 }  // namespace zol::server

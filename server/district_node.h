@@ -64,6 +64,9 @@ class DistrictNode {
                    std::function<void(std::optional<LaunchPlan>)> ready,
                    std::chrono::steady_clock::time_point give_up);
     void tick();
+    void schedule_tick();
+    // On the database worker: logs a fault of the store once while it lasts.
+    void note_fault(const StoreError& error);
 
     boost::asio::io_context& io_;
     std::string node_;
